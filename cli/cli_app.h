@@ -1,0 +1,12 @@
+#pragma once
+
+#include <ostream>
+
+namespace cli {
+
+// quorvel-cli with its arguments (argv[0] is the program name). Writes the
+// results to `out`, help and version to `out`, usage errors to `err`.
+// Returns the exit status (kExitOk, kExitNoSettings, kExitUsage).
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace cli

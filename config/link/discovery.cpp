@@ -1,0 +1,35 @@
+#include "config/link/discovery.h"
+
+namespace config::link {
+
+ScanResult ScanDevices(hid::Bus& bus, const hid::UpdaterIdentities& identities) {
+  const auto interfaces = bus.Enumerate();
+  ScanResult result;
+  result.serialNumbers = hid::ListSerialNumbers(interfaces, identities.application);
+  for (const auto& info : interfaces) {
+    if (identities.bootloader.Matches(info)) result.bootloaderPresent = true;
+  }
+  return result;
+}
+
+FindOutcome FindTheHid(hid::Bus& bus, const hid::UsbIdentity& identity, const std::string& serial,
+                       DeviceLink& link) {
+  link.Connected = false;
+  hid::ProbeResult probe = hid::OpenBySerial(bus, identity, serial);
+  link.LastResult = probe.raw;
+  if (!probe.device) {
+    switch (probe.error) {
+      case hid::OpenError::NoPermission:
+        return FindOutcome::NoPermission;
+      case hid::OpenError::NotFound:
+        return FindOutcome::NoDevice;
+      default:
+        return FindOutcome::OpenFailed;
+    }
+  }
+  link.Attach(std::move(probe.device), probe.info);
+  link.Connected = true;
+  return FindOutcome::Opened;
+}
+
+}  // namespace config::link

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/link/device_link.h"
+#include "hid/bus.h"
+#include "hid/probe.h"
+
+namespace config::link {
+
+// What a scan found: the serial numbers for the SerNo list, in enumeration
+// order, and what the status line needs to know when the list is empty.
+struct ScanResult {
+  std::vector<std::string> serialNumbers;
+  bool bootloaderPresent = false;  // a device that is in bootloader mode only
+};
+
+ScanResult ScanDevices(hid::Bus& bus, const hid::UpdaterIdentities& identities);
+
+// Why FindTheHid opened nothing.
+enum class FindOutcome { Opened, NoDevice, NoPermission, OpenFailed };
+
+// Opens the device whose serial number equals `serial` into `link`; the caller
+// has closed any earlier device. Sets link.Connected and returns the outcome.
+FindOutcome FindTheHid(hid::Bus& bus, const hid::UsbIdentity& identity, const std::string& serial,
+                       DeviceLink& link);
+
+}  // namespace config::link

@@ -1,0 +1,95 @@
+#include "config/planner/search_divisors.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+
+namespace config::planner::detail {
+namespace {
+
+// An odd prime with its inverse modulo 2^32: p divides n exactly when
+// n * inverse (mod 2^32) <= (2^32 - 1) / p, and the product is then n / p.
+struct OddPrime {
+  std::uint32_t p;
+  std::uint32_t inverse;
+  std::uint32_t limit;
+};
+
+constexpr std::uint32_t kPrimeEnd = 1u << 16;
+constexpr std::size_t kOddPrimeCount = 6541;  // odd primes below 2^16
+
+// The odd primes below 2^16, enough to factor any 32-bit number; built by
+// the compiler.
+constexpr std::array<OddPrime, kOddPrimeCount> kOddPrimes = [] {
+  std::array<bool, kPrimeEnd> composite{};
+  std::array<OddPrime, kOddPrimeCount> list{};
+  std::size_t count = 0;
+  for (std::uint32_t p = 3; p < kPrimeEnd; p += 2) {
+    if (composite[p]) continue;
+    for (std::uint32_t multiple = p * p; multiple < kPrimeEnd; multiple += 2 * p) {
+      composite[multiple] = true;
+    }
+    std::uint32_t inverse = p;  // Newton steps, each doubling the correct low bits
+    for (int i = 0; i < 5; ++i) inverse *= 2u - p * inverse;
+    list[count++] = OddPrime{p, inverse, 0xFFFFFFFFu / p};
+  }
+  return list;
+}();
+static_assert(kOddPrimes.back().p == 65521);
+
+}  // namespace
+
+std::uint64_t DivisorsInRange(std::uint32_t n, std::uint32_t lo, std::uint32_t hi,
+                              std::vector<std::uint32_t>& out) {
+  out.clear();
+  if (n == 0 || lo > hi) return 1;
+  std::uint64_t work = 0;
+
+  struct Factor {
+    std::uint32_t p;
+    int exponent;
+  };
+  Factor factors[10];  // a 32-bit number has at most 9 distinct prime factors
+  int factorCount = 0;
+
+  std::uint32_t m = n;
+  if (const int twos = std::countr_zero(m); twos > 0) {
+    factors[factorCount++] = Factor{2, twos};
+    m >>= twos;
+  }
+  for (const OddPrime& prime : kOddPrimes) {
+    if (std::uint64_t{prime.p} * prime.p > m) break;
+    ++work;
+    std::uint32_t quotient = m * prime.inverse;
+    if (quotient > prime.limit) continue;
+    int exponent = 0;
+    do {
+      m = quotient;
+      ++exponent;
+      quotient = m * prime.inverse;
+    } while (quotient <= prime.limit);
+    factors[factorCount++] = Factor{prime.p, exponent};
+  }
+  if (m > 1) factors[factorCount++] = Factor{m, 1};
+
+  // All divisors up to hi, built prime by prime.
+  out.push_back(1);
+  for (int f = 0; f < factorCount; ++f) {
+    const std::size_t existing = out.size();
+    for (std::size_t i = 0; i < existing; ++i) {
+      std::uint64_t d = out[i];
+      for (int e = 0; e < factors[f].exponent; ++e) {
+        d *= factors[f].p;
+        if (d > hi) break;
+        out.push_back(static_cast<std::uint32_t>(d));
+      }
+    }
+  }
+  work += out.size();
+  std::erase_if(out, [lo](std::uint32_t d) { return d < lo; });
+  std::sort(out.begin(), out.end());
+  return work;
+}
+
+}  // namespace config::planner::detail

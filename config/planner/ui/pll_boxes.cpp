@@ -1,0 +1,43 @@
+#include "config/planner/ui/pll_boxes.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <string>
+
+#include "config/window/controls.h"
+
+namespace config::planner::ui {
+namespace {
+
+std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
+
+void SetText(QLineEdit* box, const std::string& text) {
+  const QString wanted = QString::fromStdString(text);
+  if (box->text() != wanted) box->setText(wanted);
+}
+
+}  // namespace
+
+char DecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  if (point.size() == 1 && point[0].unicode() < 0x80) return static_cast<char>(point[0].unicode());
+  return '.';
+}
+
+PllFieldTexts ReadPllBoxes(const window::Controls& c) {
+  return PllFieldTexts{Text(c.GPS),    Text(c.N31),    Text(c.N2_HS),  Text(c.N2_LS),
+                       Text(c.N1_HS),  Text(c.NC1_LS), Text(c.NC2_LS), Text(c.BW)};
+}
+
+void WritePllBoxes(window::Controls& c, const PllFieldTexts& texts) {
+  SetText(c.GPS, texts.GPS);
+  SetText(c.N31, texts.N31);
+  SetText(c.N2_HS, texts.N2_HS);
+  SetText(c.N2_LS, texts.N2_LS);
+  SetText(c.N1_HS, texts.N1_HS);
+  SetText(c.NC1_LS, texts.NC1_LS);
+  SetText(c.NC2_LS, texts.NC2_LS);
+  SetText(c.BW, texts.BW);
+}
+
+}  // namespace config::planner::ui

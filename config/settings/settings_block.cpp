@@ -1,0 +1,77 @@
+#include "config/settings/settings_block.h"
+
+#include <algorithm>
+
+namespace config::settings {
+
+namespace {
+
+constexpr std::uint16_t kLastVersionWithoutBlock4 = 275;
+constexpr std::uint16_t kLastVersionWithoutTimecode = 279;
+
+constexpr std::size_t kOutputByte = 1;
+constexpr std::size_t kDriveByte = 2;
+constexpr std::size_t kGpsOffset = 3;
+constexpr std::size_t kN31Offset = 6;
+constexpr std::size_t kN2HsByte = 9;
+constexpr std::size_t kN2LsOffset = 10;
+constexpr std::size_t kN1HsByte = 13;
+constexpr std::size_t kNc1LsOffset = 14;
+constexpr std::size_t kNc2LsOffset = 17;
+constexpr std::size_t kBwByte = 21;
+constexpr std::size_t kTimecodeByte = 40;
+constexpr std::size_t kTimeZoneByte = 41;
+
+constexpr int kLastDriveStrength = 3;
+
+std::int32_t Le24(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return static_cast<std::int32_t>(bytes[offset]) | (static_cast<std::int32_t>(bytes[offset + 1]) << 8) |
+         (static_cast<std::int32_t>(bytes[offset + 2]) << 16);
+}
+
+}  // namespace
+
+bool HasBlock4Read(std::uint16_t versionNumber) { return versionNumber > kLastVersionWithoutBlock4; }
+
+bool HasTimecode(std::uint16_t versionNumber) { return versionNumber > kLastVersionWithoutTimecode; }
+
+std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> report, std::uint16_t versionNumber) {
+  if (report.size() < kSettingsBlockLength) return std::nullopt;
+
+  SettingsBlock block;
+  block.outputEnabled = (report[kOutputByte] & 0x01u) != 0;
+  block.driveStrength = std::min<int>(report[kDriveByte], kLastDriveStrength);
+  block.GPS = Le24(report, kGpsOffset);
+  block.N31 = Le24(report, kN31Offset) + 1;
+  block.N2_HS = report[kN2HsByte] + 4;
+  block.N2_LS = Le24(report, kN2LsOffset) + 1;
+  block.N1_HS = report[kN1HsByte] + 4;
+  block.NC1_LS = Le24(report, kNc1LsOffset) + 1;
+  block.NC2_LS = Le24(report, kNc2LsOffset) + 1;
+  block.BW = report[kBwByte];
+
+  if (HasTimecode(versionNumber)) {
+    const std::uint8_t timecode = report[kTimecodeByte];
+    block.timecode = TimecodeBlock{
+        .on = (timecode & 0x80u) != 0,
+        .frameRateIndex = static_cast<std::uint8_t>(timecode & 0x03u),
+        .timeZone = report[kTimeZoneByte],
+    };
+  }
+  return block;
+}
+
+SettingsBoxTexts BoxTexts(const SettingsBlock& block) {
+  return SettingsBoxTexts{
+      .GPS = std::to_string(block.GPS),
+      .N31 = std::to_string(block.N31),
+      .N2_HS = std::to_string(block.N2_HS),
+      .N2_LS = std::to_string(block.N2_LS),
+      .N1_HS = std::to_string(block.N1_HS),
+      .NC1_LS = std::to_string(block.NC1_LS),
+      .NC2_LS = std::to_string(block.NC2_LS),
+      .BW = std::to_string(block.BW),
+  };
+}
+
+}  // namespace config::settings

@@ -1,0 +1,179 @@
+// The controls of the main window and where they sit. Frame positions are the
+// design's twips divided by 15 (one pixel at 96 dpi); the placement inside the
+// frames is ours. Controls are created in layout order, which is the tab order.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "config/window/frm_main.h"
+
+namespace config::window {
+namespace {
+
+constexpr int Twips(int twips) { return twips / 15; }
+
+template <typename Widget>
+Widget* Make(QWidget* parent, const char* name, const QString& accessibleName, QRect geometry) {
+  auto* widget = new Widget(parent);
+  widget->setObjectName(QString::fromLatin1(name));
+  widget->setAccessibleName(accessibleName);
+  widget->setGeometry(geometry);
+  return widget;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                     int height) {
+  auto* frame =
+      Make<QGroupBox>(parent, name, caption, QRect(Twips(left), Twips(top), Twips(width), Twips(height)));
+  frame->setTitle(caption);
+  return frame;
+}
+
+QLabel* MakeCaption(QWidget* parent, const QString& text, QRect geometry) {
+  auto* label = new QLabel(text, parent);
+  label->setGeometry(geometry);
+  return label;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QString& accessibleName,
+                  QRect geometry) {
+  auto* label = Make<QLabel>(parent, name, accessibleName, geometry);
+  label->setText(text);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+  auto* button = Make<QPushButton>(parent, name, caption, geometry);
+  button->setText(caption);
+  return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+  auto* box = Make<QCheckBox>(parent, name, caption, geometry);
+  box->setText(caption);
+  return box;
+}
+
+// A drop-down list without free text, with its label on the left.
+QComboBox* MakeList(QWidget* parent, const char* name, const QString& label, QRect labelGeometry,
+                    QRect geometry) {
+  auto* caption = MakeCaption(parent, label, labelGeometry);
+  auto* list = Make<QComboBox>(parent, name, label, geometry);
+  list->setEditable(false);
+  list->setEnabled(false);
+  caption->setBuddy(list);
+  return list;
+}
+
+// A divider text box with a label of its name to its right.
+QLineEdit* MakeField(QWidget* parent, const char* name, const QString& label, int top) {
+  auto* box = Make<QLineEdit>(parent, name, label, QRect(12, top, 110, 22));
+  auto* caption = MakeCaption(parent, label, QRect(130, top + 2, 150, 18));
+  caption->setBuddy(box);
+  return box;
+}
+
+void Indicator(QLabel* label) {
+  label->setAlignment(Qt::AlignCenter);
+  label->setFrameShape(QFrame::Box);
+  label->setAutoFillBackground(true);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, QColor(255, 96, 96));
+  palette.setColor(QPalette::WindowText, Qt::black);
+  label->setPalette(palette);
+}
+
+}  // namespace
+
+void frmMain::BuildControls() {
+  Controls& c = m_controls;
+
+  // Left column: Hardware details.
+  c.Frame1 = MakeFrame(this, "Frame1", tr("Hardware details"), 120, 120, 4455, 1935);
+  MakeCaption(c.Frame1, tr("Device name"), QRect(12, 26, 105, 18));
+  c.lblProduct = MakeLabel(c.Frame1, "lblProduct", QString(), tr("Device name"), QRect(118, 26, 170, 18));
+  MakeCaption(c.Frame1, tr("Made by"), QRect(12, 50, 105, 18));
+  c.lblManuf = MakeLabel(c.Frame1, "lblManuf", QString(), tr("Made by"), QRect(118, 50, 170, 18));
+  MakeCaption(c.Frame1, tr("Firmware version"), QRect(12, 74, 105, 18));
+  c.lblVersion = MakeLabel(c.Frame1, "lblVersion", QString(), tr("Firmware version"), QRect(118, 74, 170, 18));
+  c.SerNo = MakeList(c.Frame1, "SerNo", tr("Serial number"), QRect(12, 100, 105, 18), QRect(118, 96, 170, 24));
+  c.Frame1->setEnabled(false);
+
+  // Settings.
+  c.Frame3 = MakeFrame(this, "Frame3", tr("Settings"), 120, 2160, 4455, 2115);
+  auto* outputCaption = MakeCaption(c.Frame3, tr("Output, Hz"), QRect(12, 28, 100, 18));
+  c.Out1Freq = Make<QLineEdit>(c.Frame3, "Out1Freq", tr("Output, Hz"), QRect(118, 24, 170, 24));
+  c.Out1Freq->setAlignment(Qt::AlignCenter);
+  outputCaption->setBuddy(c.Out1Freq);
+  c.FindFreq = MakeButton(c.Frame3, "FindFreq", tr("Set frequency"), QRect(12, 58, 134, 28));
+  c.Factory = MakeButton(c.Frame3, "Factory", tr("Factory defaults"), QRect(154, 58, 134, 28));
+  c.Bar = Make<QFrame>(c.Frame3, "Bar", tr("Searching..."), QRect(12, 94, 134, 38));
+  c.Label17 = MakeLabel(c.Bar, "Label17", tr("Searching..."), tr("Searching..."), QRect(0, 0, 134, 16));
+  c.Progress = Make<QFrame>(c.Bar, "Progress", tr("Search progress"), QRect(0, 20, 0, 14));
+  c.Progress->setAutoFillBackground(true);
+  {
+    QPalette palette = c.Progress->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 160));
+    c.Progress->setPalette(palette);
+  }
+  c.Bar->hide();
+  c.Advanced = MakeButton(c.Frame3, "Advanced", tr("Advanced  >>>"), QRect(154, 100, 134, 28));
+
+  // Status.
+  c.Frame4 = MakeFrame(this, "Frame4", tr("Status"), 120, 4365, 4455, 1950);
+  c.PicSat = Make<QFrame>(c.Frame4, "PicSat", tr("Satellites signal to noise ratio, dB"), QRect(18, 22, 261, 68));
+  c.PicSat->setToolTip(tr("Satellites signal to noise ratio, dB"));
+  c.PicSat->setFrameShape(QFrame::Panel);
+  c.PicSat->setFrameShadow(QFrame::Sunken);
+  c.LOS = MakeLabel(c.Frame4, "LOS", tr("No GPS signal"), tr("No GPS signal"), QRect(12, 98, 134, 24));
+  c.LOL = MakeLabel(c.Frame4, "LOL", tr("No PLL lock"), tr("No PLL lock"), QRect(154, 98, 134, 24));
+  Indicator(c.LOS);
+  Indicator(c.LOL);
+
+  // The status line in the free band below the Status frame (6,400 to 8,200 twips).
+  c.StatusLine = MakeLabel(this, "StatusLine", QString(), tr("Status line"), QRect(12, Twips(6400), 290, 110));
+  c.StatusLine->setWordWrap(true);
+  c.StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  c.StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  // Right column: Advanced.
+  c.Frame2 = MakeFrame(this, "Frame2", tr("Advanced"), 4800, 120, 4455, 6195);
+  c.Enc1 = MakeList(c.Frame2, "Enc1", tr("Output drive strength"), QRect(12, 28, 140, 18), QRect(160, 24, 124, 24));
+  c.OUT1EN = MakeCheckBox(c.Frame2, "OUT1EN", tr("Enable output"), QRect(12, 58, 140, 24));
+  c.OUT1ID = MakeButton(c.Frame2, "OUT1ID", tr("Blink LED"), QRect(160, 56, 124, 28));
+  c.OUT1ID->setToolTip(tr("Blink front LED of this unit"));
+  c.GPS = MakeField(c.Frame2, "GPS", tr("GPS reference, Hz"), 100);
+  c.N31 = MakeField(c.Frame2, "N31", tr("N31"), 128);
+  c.N2_HS = MakeField(c.Frame2, "N2_HS", tr("N2_HS"), 156);
+  c.N2_LS = MakeField(c.Frame2, "N2_LS", tr("N2_LS"), 184);
+  c.N1_HS = MakeField(c.Frame2, "N1_HS", tr("N1_HS"), 212);
+  c.NC1_LS = MakeField(c.Frame2, "NC1_LS", tr("NC1_LS"), 240);
+  c.NC2_LS = Make<QLineEdit>(c.Frame2, "NC2_LS", tr("NC2_LS"), QRect(12, 240, 110, 22));
+  c.NC2_LS->hide();
+  c.BW = MakeField(c.Frame2, "BW", tr("BW"), 268);
+  c.SetFreq = MakeButton(c.Frame2, "SetFreq", tr("Update"), QRect(160, 300, 124, 28));
+  c.Label12 = MakeLabel(c.Frame2, "Label12", tr("GPS coordinates"), tr("GPS coordinates"), QRect(12, 340, 272, 30));
+  c.Label12->setToolTip(tr("Click to open in Google maps"));
+  c.Label13 = MakeLabel(c.Frame2, "Label13", tr("UTC time"), tr("UTC time"), QRect(12, 374, 272, 30));
+  c.Label13->setToolTip(tr("Click to set your local computer time from GPS"));
+
+  // Timecode, hidden until a device with timecode firmware is read.
+  c.TimecodeFrame = MakeFrame(this, "TimecodeFrame", tr("Timecode"), 4830, 6405, 4425, 1800);
+  c.TimecodeOn = MakeCheckBox(c.TimecodeFrame, "TimecodeOn", tr("Enable timecode"), QRect(12, 24, 200, 24));
+  c.Framerate = MakeList(c.TimecodeFrame, "Framerate", tr("Framerate"), QRect(12, 58, 120, 18),
+                         QRect(140, 54, 140, 24));
+  c.TimezoneOffset = MakeList(c.TimecodeFrame, "TimezoneOffset", tr("Timezone offset"), QRect(12, 88, 120, 18),
+                              QRect(140, 84, 140, 24));
+  c.TimecodeFrame->hide();
+
+  // Service controls placed at 12,600 twips, below the window's lower edge.
+  c.REG = Make<QLineEdit>(this, "REG", tr("Register"), QRect(12, Twips(12600), 60, 22));
+  c.DATA = Make<QLineEdit>(this, "DATA", tr("Data"), QRect(80, Twips(12600), 60, 22));
+  c.WriteRegister = MakeButton(this, "WriteRegister", tr("Register write"), QRect(148, Twips(12600), 110, 24));
+}
+
+}  // namespace config::window

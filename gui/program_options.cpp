@@ -1,0 +1,56 @@
+#include "gui/program_options.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+namespace gui {
+
+std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(description);
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                    QStringLiteral("Use simulated devices instead of real ones: one default "
+                                                   "device, or those described in the JSON file FILE "
+                                                   "(--simulate=FILE)."),
+                                    QStringLiteral("FILE"));
+  const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                      QStringLiteral("Save a picture of the window to FILE.png after start-up, "
+                                                     "then exit."),
+                                      QStringLiteral("FILE.png"));
+  const QCommandLineOption dumpState(QStringLiteral("dump-state"),
+                                     QStringLiteral("Write the window's controls and their state to FILE.json "
+                                                    "after start-up, then exit."),
+                                     QStringLiteral("FILE.json"));
+  parser.addOption(simulate);
+  parser.addOption(screenshot);
+  parser.addOption(dumpState);
+
+  // --simulate takes an optional value: a bare one means the default device.
+  QStringList arguments = app.arguments();
+  for (QString& argument : arguments) {
+    if (argument == QLatin1String("--simulate")) argument = QStringLiteral("--simulate=");
+  }
+  if (!parser.parse(arguments)) {
+    std::fprintf(stderr, "%s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+    return std::nullopt;
+  }
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+  if (!parser.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "Unexpected argument: %s\n", qPrintable(parser.positionalArguments().first()));
+    return std::nullopt;
+  }
+
+  ProgramOptions options;
+  options.simulate = parser.isSet(simulate);
+  options.simulationFile = parser.value(simulate);
+  options.screenshotFile = parser.value(screenshot);
+  options.dumpStateFile = parser.value(dumpState);
+  return options;
+}
+
+}  // namespace gui

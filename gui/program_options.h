@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QCoreApplication;
+
+namespace gui {
+
+// The options every window program takes.
+struct ProgramOptions {
+  bool simulate = false;
+  QString simulationFile;  // empty: the default simulated device
+  QString screenshotFile;  // act after the load handler, then exit
+  QString dumpStateFile;
+};
+
+// Parses the command line; --help and --version print and exit. On a usage
+// error prints it and returns nullopt.
+std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description);
+
+}  // namespace gui

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing need, only
+# those that are missing. Runs apt-get as root, or through sudo.
+set -eu
+
+packages="g++ cmake make pkg-config qt6-base-dev libhidapi-dev libcli11-dev nlohmann-json3-dev
+libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core"
+
+missing=""
+for package in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $package"
+  fi
+done
+
+if [ -z "$missing" ]; then
+  echo "setup: every package is installed"
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+  as_root="sudo"
+else
+  echo "setup: run as root or install sudo; missing:$missing" >&2
+  exit 1
+fi
+
+echo "setup: installing$missing"
+$as_root apt-get update
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Every request a simulated device receives, in order, stamped with the
+// injected clock, so tests can assert order, bytes and pauses.
+enum class RequestKind {
+  Open,
+  Close,
+  ManufacturerString,
+  ProductString,
+  SerialNumberString,
+  SendFeature,  // bytes: the whole report as sent, report ID first
+  GetFeature,   // bytes: the report returned (empty when refused)
+  ReadInput,    // bytes: what the read delivered
+};
+
+const char* ToString(RequestKind kind);
+
+struct Request {
+  std::chrono::microseconds time{0};
+  std::string path;  // the interface the request went to
+  RequestKind kind = RequestKind::Open;
+  bool ok = true;
+  std::vector<std::uint8_t> bytes;
+};
+
+// One line: time in ms, path, kind, ok or FAILED, the bytes in hexadecimal
+// with a trailing zero fill summed up ("+44 zero bytes").
+std::string ToString(const Request& request);
+
+class RequestLog {
+ public:
+  void Add(Request request) { m_requests.push_back(std::move(request)); }
+  const std::vector<Request>& All() const { return m_requests; }
+  // The requests of these kinds only, in order.
+  std::vector<Request> Only(std::initializer_list<RequestKind> kinds) const;
+  // Feature reports sent (SendFeature) only.
+  std::vector<std::vector<std::uint8_t>> SentReports() const;
+  void Clear() { m_requests.clear(); }
+  // Every request, one line each (see ToString(const Request&)), for test
+  // failure messages and --simulate diagnostics.
+  std::string ToString() const;
+
+ private:
+  std::vector<Request> m_requests;
+};
+
+}  // namespace sim

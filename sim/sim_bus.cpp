@@ -1,0 +1,447 @@
+#include "sim/sim_bus.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <string_view>
+
+#include "hid/device_identity.h"
+#include "hid/string_rule.h"
+
+namespace sim {
+
+namespace {
+
+using std::chrono::microseconds;
+using namespace std::chrono_literals;
+
+// Each attached device emits one input report every 10 ms of the clock; a
+// handle keeps at most 64 unread ones and drops the oldest, as the OS queue of
+// a hidraw node does.
+constexpr microseconds kInputReportPeriod = 10ms;
+constexpr std::size_t kInputQueueCapacity = 64;
+
+// The configured strings are UTF-8; a string descriptor holds UTF-16.
+std::u16string Utf16FromUtf8(std::string_view text) {
+  std::u16string units;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+      cp = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      cp = lead & 0x1Fu, extra = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+      cp = lead & 0x0Fu, extra = 2;
+    } else if ((lead & 0xF8) == 0xF0) {
+      cp = lead & 0x07u, extra = 3;
+    } else {
+      units.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    bool valid = i + extra < text.size();
+    for (std::size_t k = 1; valid && k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (!valid) {
+      units.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return units;
+}
+
+// The text a program reads from a string descriptor holding `text`.
+std::string DescriptorText(const std::string& text) {
+  const std::u16string units = Utf16FromUtf8(text);
+  return hid::TextFromCodeUnits(std::u16string_view(units));
+}
+
+std::vector<std::uint8_t> BytesOf(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+class SimHandle;
+
+struct SimDevice {
+  DeviceConfig config;
+  std::string path;
+  DeviceModel model;
+  bool plugged = true;
+  std::uint64_t attachment = 0;  // counts replugs: handles of an earlier attachment stay dead
+  std::size_t refuseRequests = 0;
+  microseconds nextReport{0};       // when the next input report is emitted
+  std::vector<SimHandle*> handles;  // every handle not yet destroyed, dead ones too
+
+  SimDevice(DeviceConfig c, std::string p)
+      : config(std::move(c)),
+        path(std::move(p)),
+        model(config.firmwareVersion, config.settings, config.statusFlags, config.signalLossCount) {
+    model.Stream().SetReplayFile(config.ubxReplayFile);
+  }
+};
+
+}  // namespace
+
+// State shared by the bus and the handles it gave out, so a handle outliving
+// the bus stays safe.
+struct SimShared {
+  explicit SimShared(platform::Clock& c) : clock(c) {}
+
+  platform::Clock& clock;
+  std::mutex mutex;
+  RequestLog log;
+  std::vector<std::unique_ptr<SimDevice>> devices;
+  bool logEmptyInputReads = false;
+
+  void Log(const SimDevice& device, RequestKind kind, bool ok, std::vector<std::uint8_t> bytes = {}) {
+    log.Add(Request{clock.Now(), device.path, kind, ok, std::move(bytes)});
+  }
+
+  // Emits the input reports due by now into the queues of the live handles.
+  void CatchUp(SimDevice& device);
+
+  SimDevice& At(SimBus::DeviceId id) const {
+    if (id >= devices.size()) throw std::out_of_range("sim::SimBus: no device with this id");
+    return *devices[id];
+  }
+};
+
+namespace {
+
+class SimHandle final : public hid::Device {
+ public:
+  SimHandle(std::shared_ptr<SimShared> shared, SimDevice& device)
+      : m_shared(std::move(shared)), m_device(device), m_attachment(device.attachment) {
+    m_device.handles.push_back(this);
+  }
+
+  ~SimHandle() override {
+    std::lock_guard lock(m_shared->mutex);
+    auto& handles = m_device.handles;
+    handles.erase(std::remove(handles.begin(), handles.end(), this), handles.end());
+    m_shared->Log(m_device, RequestKind::Close, true);
+  }
+
+  bool Alive() const { return m_device.plugged && m_device.attachment == m_attachment; }
+
+  void Push(const std::vector<std::uint8_t>& report) {
+    m_queue.push_back(report);
+    if (m_queue.size() > kInputQueueCapacity) m_queue.pop_front();
+  }
+
+  hid::Transfer SendFeatureReport(std::span<const std::uint8_t> report) override {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->CatchUp(m_device);
+    std::vector<std::uint8_t> sent(report.begin(), report.end());
+    if (!Alive() || TakeRefusal() || report.empty() || report[0] != 0) {
+      m_shared->Log(m_device, RequestKind::SendFeature, false, std::move(sent));
+      return Failed();
+    }
+    // The device takes the bytes that fit its feature report; what it lacks
+    // reads as zero.
+    const std::size_t length = m_device.config.featureReportLength;
+    sent.resize(std::min(sent.size(), length));
+    std::vector<std::uint8_t> received = sent;
+    received.resize(length, 0);
+    if (!m_device.config.foreign) m_device.model.ApplyFeatureReport(received);
+    const std::size_t accepted = sent.size();
+    m_shared->Log(m_device, RequestKind::SendFeature, true, std::move(sent));
+    return Done(accepted);
+  }
+
+  hid::Transfer GetFeatureReport(std::span<std::uint8_t> buffer) override {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->CatchUp(m_device);
+    if (!Alive() || TakeRefusal() || buffer.empty() || buffer[0] != 0) {
+      m_shared->Log(m_device, RequestKind::GetFeature, false);
+      return Failed();
+    }
+    const std::size_t length = m_device.config.featureReportLength;
+    std::vector<std::uint8_t> report = m_device.config.foreign ? std::vector<std::uint8_t>(length, 0)
+                                                               : m_device.model.NextFeatureReport(length);
+    report.resize(std::min(buffer.size(), length));
+    std::copy(report.begin(), report.end(), buffer.begin());
+    const std::size_t returned = report.size();
+    m_shared->Log(m_device, RequestKind::GetFeature, true, std::move(report));
+    return Done(returned);
+  }
+
+  hid::Transfer ReadInputReports(std::span<std::uint8_t> buffer) override {
+    std::lock_guard lock(m_shared->mutex);
+    if (!Alive()) {
+      m_shared->Log(m_device, RequestKind::ReadInput, false);
+      return Failed();
+    }
+    m_shared->CatchUp(m_device);
+    std::size_t written = 0;
+    while (!m_queue.empty() && written + m_queue.front().size() <= buffer.size()) {
+      std::copy(m_queue.front().begin(), m_queue.front().end(), buffer.begin() + written);
+      written += m_queue.front().size();
+      m_queue.pop_front();
+    }
+    // A buffer smaller than one report gets its head; the rest is lost, as a
+    // read() on a hidraw node does.
+    if (written == 0 && !m_queue.empty() && !buffer.empty()) {
+      std::copy_n(m_queue.front().begin(), buffer.size(), buffer.begin());
+      written = buffer.size();
+      m_queue.pop_front();
+    }
+    if (written > 0 || m_shared->logEmptyInputReads) {
+      m_shared->Log(m_device, RequestKind::ReadInput, true,
+                    std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + written));
+    }
+    return Done(written);
+  }
+
+  std::optional<std::string> ManufacturerString() override {
+    return ReadString(RequestKind::ManufacturerString, m_device.config.manufacturer);
+  }
+  std::optional<std::string> ProductString() override {
+    return ReadString(RequestKind::ProductString, m_device.config.product);
+  }
+  std::optional<std::string> SerialNumberString() override {
+    std::lock_guard lock(m_shared->mutex);
+    if (!Alive() || !m_device.config.serialNumber) {
+      m_shared->Log(m_device, RequestKind::SerialNumberString, false);
+      return std::nullopt;
+    }
+    std::string text = DescriptorText(*m_device.config.serialNumber);
+    m_shared->Log(m_device, RequestKind::SerialNumberString, true, BytesOf(text));
+    return text;
+  }
+
+  hid::ReportLengths Lengths() const override {
+    std::lock_guard lock(m_shared->mutex);
+    return {m_device.config.inputReportLength, m_device.config.featureReportLength};
+  }
+
+ private:
+  static hid::Transfer Failed() { return {false, -1, 0}; }
+  static hid::Transfer Done(std::size_t bytes) { return {true, static_cast<std::int32_t>(bytes), bytes}; }
+
+  // A refused request does not reach the device's byte model.
+  bool TakeRefusal() {
+    if (m_device.refuseRequests == 0) return false;
+    --m_device.refuseRequests;
+    return true;
+  }
+
+  std::optional<std::string> ReadString(RequestKind kind, const std::string& value) {
+    std::lock_guard lock(m_shared->mutex);
+    if (!Alive()) {
+      m_shared->Log(m_device, kind, false);
+      return std::nullopt;
+    }
+    std::string text = DescriptorText(value);
+    m_shared->Log(m_device, kind, true, BytesOf(text));
+    return text;
+  }
+
+  std::shared_ptr<SimShared> m_shared;
+  SimDevice& m_device;  // owned by m_shared, never removed
+  std::uint64_t m_attachment;
+  std::deque<std::vector<std::uint8_t>> m_queue;
+};
+
+}  // namespace
+
+void SimShared::CatchUp(SimDevice& device) {
+  const microseconds now = clock.Now();
+  if (!device.plugged || now < device.nextReport) return;
+  const auto due = static_cast<std::size_t>((now - device.nextReport) / kInputReportPeriod) + 1;
+  std::vector<SimHandle*> live;
+  for (SimHandle* handle : device.handles) {
+    if (handle->Alive()) live.push_back(handle);
+  }
+  // A foreign device sends nothing; reports nobody has open are lost; of a
+  // long gap only the last 64 reports can still be queued.
+  if (!live.empty() && !device.config.foreign) {
+    for (std::size_t k = due > kInputQueueCapacity ? due - kInputQueueCapacity : 0; k < due; ++k) {
+      const microseconds at = device.nextReport + static_cast<std::int64_t>(k) * kInputReportPeriod;
+      const auto report = device.model.NextInputReport(device.config.inputReportLength, at);
+      for (SimHandle* handle : live) handle->Push(report);
+    }
+  }
+  device.nextReport += static_cast<std::int64_t>(due) * kInputReportPeriod;
+}
+
+struct SimBus::Impl {
+  std::shared_ptr<SimShared> shared;
+};
+
+SimBus::SimBus(platform::Clock& clock) : m_impl(std::make_unique<Impl>()) {
+  m_impl->shared = std::make_shared<SimShared>(clock);
+}
+
+SimBus::~SimBus() = default;
+
+SimBus::DeviceId SimBus::Add(DeviceConfig config) {
+  auto& shared = *m_impl->shared;
+  std::lock_guard lock(shared.mutex);
+  const DeviceId id = shared.devices.size();
+  auto device = std::make_unique<SimDevice>(std::move(config), "sim:" + std::to_string(id));
+  device->nextReport = shared.clock.Now() + kInputReportPeriod;
+  shared.devices.push_back(std::move(device));
+  return id;
+}
+
+void SimBus::Unplug(DeviceId id) {
+  auto& shared = *m_impl->shared;
+  std::lock_guard lock(shared.mutex);
+  shared.At(id).plugged = false;
+}
+
+void SimBus::Replug(DeviceId id) {
+  auto& shared = *m_impl->shared;
+  std::lock_guard lock(shared.mutex);
+  SimDevice& device = shared.At(id);
+  if (device.plugged) return;
+  device.plugged = true;
+  ++device.attachment;
+  device.nextReport = shared.clock.Now() + kInputReportPeriod;
+}
+
+bool SimBus::IsPlugged(DeviceId id) const {
+  std::lock_guard lock(m_impl->shared->mutex);
+  return m_impl->shared->At(id).plugged;
+}
+
+void SimBus::RefuseNextRequests(DeviceId id, std::size_t count) {
+  std::lock_guard lock(m_impl->shared->mutex);
+  m_impl->shared->At(id).refuseRequests = count;
+}
+
+void SimBus::SetFeatureReportLength(DeviceId id, std::size_t length) {
+  std::lock_guard lock(m_impl->shared->mutex);
+  m_impl->shared->At(id).config.featureReportLength = length;
+}
+
+std::array<std::uint8_t, 42> SimBus::StoredSettings(DeviceId id) const {
+  std::lock_guard lock(m_impl->shared->mutex);
+  return m_impl->shared->At(id).model.Settings();
+}
+
+bool SimBus::LedBlinking(DeviceId id) const {
+  std::lock_guard lock(m_impl->shared->mutex);
+  return m_impl->shared->At(id).model.LedBlinking();
+}
+
+std::size_t SimBus::OpenHandles(DeviceId id) const {
+  std::lock_guard lock(m_impl->shared->mutex);
+  return m_impl->shared->At(id).handles.size();
+}
+
+const RequestLog& SimBus::Log() const {
+  return m_impl->shared->log;
+}
+RequestLog& SimBus::Log() {
+  return m_impl->shared->log;
+}
+
+std::size_t SimBus::DeviceCount() const {
+  std::lock_guard lock(m_impl->shared->mutex);
+  return m_impl->shared->devices.size();
+}
+
+const std::string& SimBus::Path(DeviceId id) const {
+  std::lock_guard lock(m_impl->shared->mutex);
+  return m_impl->shared->At(id).path;
+}
+
+void SimBus::SetStatusFlags(DeviceId id, std::uint8_t flags) {
+  auto& shared = *m_impl->shared;
+  std::lock_guard lock(shared.mutex);
+  SimDevice& device = shared.At(id);
+  shared.CatchUp(device);  // reports already due keep the old status
+  device.model.SetStatusFlags(flags);
+}
+
+void SimBus::SetSignalLossCount(DeviceId id, std::uint8_t count) {
+  auto& shared = *m_impl->shared;
+  std::lock_guard lock(shared.mutex);
+  SimDevice& device = shared.At(id);
+  shared.CatchUp(device);
+  device.model.SetSignalLossCount(count);
+}
+
+const DeviceModel& SimBus::Model(DeviceId id) const {
+  std::lock_guard lock(m_impl->shared->mutex);
+  return m_impl->shared->At(id).model;
+}
+
+void SimBus::SetLogEmptyInputReads(bool on) {
+  std::lock_guard lock(m_impl->shared->mutex);
+  m_impl->shared->logEmptyInputReads = on;
+}
+
+std::vector<hid::DeviceInfo> SimBus::Enumerate() {
+  auto& shared = *m_impl->shared;
+  std::lock_guard lock(shared.mutex);
+  std::vector<hid::DeviceInfo> list;
+  for (const auto& device : shared.devices) {
+    if (!device->plugged) continue;
+    const DeviceConfig& c = device->config;
+    hid::DeviceInfo info;
+    info.path = device->path;
+    info.vendorId = c.vendorId != 0 ? c.vendorId : hid::identity::DeviceVendorId;
+    info.productId = c.productId != 0 ? c.productId : hid::identity::DeviceProductId;
+    info.releaseNumber = c.firmwareVersion;
+    if (c.serialNumber) {
+      std::string serial = DescriptorText(*c.serialNumber);
+      if (!serial.empty()) info.serialNumber = std::move(serial);  // empty counts as none
+    }
+    info.manufacturer = DescriptorText(c.manufacturer);
+    info.product = DescriptorText(c.product);
+    list.push_back(std::move(info));
+  }
+  return list;
+}
+
+hid::OpenResult SimBus::Open(const std::string& path) {
+  auto& shared = *m_impl->shared;
+  std::lock_guard lock(shared.mutex);
+  hid::OpenResult result;
+  auto found = std::find_if(shared.devices.begin(), shared.devices.end(),
+                            [&](const auto& d) { return d->path == path; });
+  if (found == shared.devices.end()) {
+    // Not a device of this bus: nothing to log it against but the path.
+    shared.log.Add(Request{shared.clock.Now(), path, RequestKind::Open, false, {}});
+    result.error = hid::OpenError::NotFound;
+    result.raw = ENOENT;
+    return result;
+  }
+  SimDevice& device = **found;
+  if (!device.plugged) {
+    result.error = hid::OpenError::NotFound;
+    result.raw = ENOENT;
+  } else if (device.config.permissionDenied) {
+    result.error = hid::OpenError::NoPermission;
+    result.raw = EACCES;
+  } else {
+    shared.CatchUp(device);  // a new handle sees only the reports emitted from now on
+    result.device = std::make_unique<SimHandle>(m_impl->shared, device);
+    result.error = hid::OpenError::None;
+    result.raw = 0;
+  }
+  shared.Log(device, RequestKind::Open, result.device != nullptr);
+  return result;
+}
+
+}  // namespace sim

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hid/bus.h"
+#include "platform/clock.h"
+#include "sim/device_model.h"
+#include "sim/request_log.h"
+
+namespace sim {
+
+// Identity and stored state of one simulated device. Written from the device's
+// documented behaviour; shares no code with the programs.
+struct DeviceConfig {
+  std::optional<std::string> serialNumber = std::string("SIM001");
+  std::uint16_t vendorId = 0;   // 0: the configured DeviceVendorId
+  std::uint16_t productId = 0;  // 0: the configured DeviceProductId
+  std::uint16_t firmwareVersion = 280;
+  std::string manufacturer = "Quorvel Labs";
+  std::string product = "Quorvel GPS Clock";
+  std::size_t featureReportLength = 65;  // counting the report-ID byte
+  std::size_t inputReportLength = 65;    // counting the report-ID byte
+  // Settings block bytes 0..41 as the device stores them; the default is the
+  // 10 MHz settings, output on, 8 mA, timecode off.
+  std::array<std::uint8_t, 42> settings = DefaultSettingsBlock();
+  std::uint8_t statusFlags = 0x00;   // byte 2 of the input reports (bit 7 is set while GPS bytes are sent)
+  std::uint8_t signalLossCount = 0;  // byte 1 of the input reports
+  bool permissionDenied = false;     // opening fails for lack of permission
+  bool foreign = false;              // another maker's HID device: not a clock, answers nothing useful
+  std::string ubxReplayFile;         // a UBX capture whose bytes the GPS stream replays
+
+  static std::array<std::uint8_t, 42> DefaultSettingsBlock();
+};
+
+// A simulated HID bus holding any number of devices. Every device keeps its
+// own state across opens, switches, unplugs and replugs.
+class SimBus final : public hid::Bus {
+ public:
+  using DeviceId = std::size_t;
+
+  explicit SimBus(platform::Clock& clock);
+  ~SimBus() override;
+
+  DeviceId Add(DeviceConfig config);  // attached at once, enumerated in the order added
+  void Unplug(DeviceId id);           // open handles fail from now on
+  void Replug(DeviceId id);           // listed again, same state
+  bool IsPlugged(DeviceId id) const;
+
+  // Faults on demand.
+  void RefuseNextRequests(DeviceId id, std::size_t count);  // the next `count` feature requests fail
+  void SetFeatureReportLength(DeviceId id, std::size_t length);
+
+  // What the device holds now (settings block bytes 0..41).
+  std::array<std::uint8_t, 42> StoredSettings(DeviceId id) const;
+  bool LedBlinking(DeviceId id) const;
+  // The open handles on this device right now.
+  std::size_t OpenHandles(DeviceId id) const;
+
+  const RequestLog& Log() const;
+  RequestLog& Log();
+
+  // Added for tests and --simulate beyond the first contract:
+  std::size_t DeviceCount() const;
+  const std::string& Path(DeviceId id) const;  // "sim:<id>", the same across replugs
+  // Input-report status bytes from the next report on (earlier reports keep theirs).
+  void SetStatusFlags(DeviceId id, std::uint8_t flags);
+  void SetSignalLossCount(DeviceId id, std::uint8_t count);
+  // The device's whole byte model (registers, CFG-MSG rates, clock drift, block-4 selection).
+  const DeviceModel& Model(DeviceId id) const;
+  // Successful input reads that delivered nothing are not logged unless this is on.
+  void SetLogEmptyInputReads(bool on);
+
+  std::vector<hid::DeviceInfo> Enumerate() override;
+  hid::OpenResult Open(const std::string& path) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace sim

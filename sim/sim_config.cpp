@@ -1,0 +1,302 @@
+#include "sim/sim_config.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace sim {
+
+namespace {
+
+using nlohmann::json;
+
+// 24-bit field holding value - offset; 8-bit field likewise.
+void Put24(SettingsBlock& b, std::size_t at, std::uint32_t value, std::uint32_t offset) {
+  PutLe24(b, at, (value - offset) & 0xFFFFFFu);
+}
+void Put8(SettingsBlock& b, std::size_t at, std::uint32_t value, std::uint32_t offset) {
+  b[at] = static_cast<std::uint8_t>((value - offset) & 0xFFu);
+}
+
+// The 10 MHz settings (the 10 MHz preset), output on, drive index 0.
+SettingsFields TenMegahertz() {
+  SettingsFields f;
+  f.outputEnabled = true;
+  f.drive = 0;
+  f.gps = 97600;
+  f.n31 = 1;
+  f.n2Hs = 10;
+  f.n2Ls = 6250;
+  f.n1Hs = 5;
+  f.nc1Ls = 122;
+  f.nc2Ls = 122;
+  f.bw = 9;
+  f.timecodeOn = false;
+  f.framerate = 0;
+  f.timezoneByte = 0;
+  return f;
+}
+
+// ---- JSON reading -------------------------------------------------------
+
+// Where in the file a value sits, for error texts: devices[1].settings.N31
+struct Failure {
+  std::string text;
+};
+
+std::string Describe(const json& v) {
+  std::string text = v.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw Failure{where + ": " + what};
+}
+
+// An integer: a JSON number without fraction, or a string "0x..." in hexadecimal.
+std::uint64_t ReadInteger(const json& v, const std::string& where, std::uint64_t min, std::uint64_t max) {
+  std::optional<std::uint64_t> value;
+  if (v.is_number_unsigned()) {
+    value = v.get<std::uint64_t>();
+  } else if (v.is_number_integer()) {
+    if (v.get<std::int64_t>() >= 0) value = static_cast<std::uint64_t>(v.get<std::int64_t>());
+  } else if (v.is_string()) {
+    const std::string s = v.get<std::string>();
+    if (s.size() > 2 && s.size() <= 18 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') &&
+        s.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos) {
+      value = std::stoull(s.substr(2), nullptr, 16);
+    }
+  }
+  if (!value || *value < min || *value > max) {
+    Fail(where, "expected an integer " + std::to_string(min) + ".." + std::to_string(max) +
+                    " (a number or a \"0x...\" string), got " + Describe(v));
+  }
+  return *value;
+}
+
+bool ReadBool(const json& v, const std::string& where) {
+  if (!v.is_boolean()) Fail(where, "expected true or false, got " + Describe(v));
+  return v.get<bool>();
+}
+
+std::string ReadString(const json& v, const std::string& where) {
+  if (!v.is_string()) Fail(where, "expected a string, got " + Describe(v));
+  return v.get<std::string>();
+}
+
+// Runs the reader of each key; a key without one is an error that names it.
+void ReadObject(const json& object, const std::string& where,
+                const std::map<std::string, std::function<void(const json&, const std::string&)>>& readers) {
+  if (!object.is_object()) Fail(where, "expected an object, got " + Describe(object));
+  for (const auto& [key, value] : object.items()) {
+    const auto reader = readers.find(key);
+    const std::string at = where.empty() ? key : where + "." + key;
+    if (reader == readers.end()) {
+      std::string known;
+      for (const auto& [name, unused] : readers) known += (known.empty() ? "" : ", ") + name;
+      Fail(at, "unknown key (known keys: " + known + ")");
+    }
+    reader->second(value, at);
+  }
+}
+
+void ReadSettings(const json& object, const std::string& where, SettingsBlock& block) {
+  // "block" is the base (missing bytes 0); named fields then apply on top of it.
+  if (object.is_object() && object.contains("block")) {
+    const json& bytes = object["block"];
+    const std::string at = where + ".block";
+    if (!bytes.is_array() || bytes.size() > kSettingsBlockLength) {
+      Fail(at, "expected an array of up to 42 bytes, got " + Describe(bytes));
+    }
+    block.fill(0);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      block[i] = static_cast<std::uint8_t>(ReadInteger(bytes[i], at + "[" + std::to_string(i) + "]", 0, 255));
+    }
+    if (block[0] != 0) Fail(at + "[0]", "byte 0 is the report ID and must be 0");
+  }
+  SettingsFields f;
+  auto integer = [](std::optional<std::uint32_t>& field, std::uint64_t min, std::uint64_t max) {
+    return [&field, min, max](const json& v, const std::string& at) {
+      field = static_cast<std::uint32_t>(ReadInteger(v, at, min, max));
+    };
+  };
+  auto byte = [](std::optional<std::uint8_t>& field, std::uint64_t max) {
+    return [&field, max](const json& v, const std::string& at) {
+      field = static_cast<std::uint8_t>(ReadInteger(v, at, 0, max));
+    };
+  };
+  auto flag = [](std::optional<bool>& field) {
+    return [&field](const json& v, const std::string& at) { field = ReadBool(v, at); };
+  };
+  // Each range is what the field's encoding can hold.
+  constexpr std::uint64_t k24 = 0xFFFFFF;
+  ReadObject(object, where,
+             {{"block", [](const json&, const std::string&) {}},
+              {"output_enabled", flag(f.outputEnabled)},
+              {"drive", byte(f.drive, 255)},
+              {"GPS", integer(f.gps, 0, k24)},
+              {"N31", integer(f.n31, 1, k24 + 1)},
+              {"N2_HS", integer(f.n2Hs, 4, 255 + 4)},
+              {"N2_LS", integer(f.n2Ls, 1, k24 + 1)},
+              {"N1_HS", integer(f.n1Hs, 4, 255 + 4)},
+              {"NC1_LS", integer(f.nc1Ls, 1, k24 + 1)},
+              {"NC2_LS", integer(f.nc2Ls, 1, k24 + 1)},
+              {"BW", byte(f.bw, 255)},
+              {"timecode_on", flag(f.timecodeOn)},
+              {"framerate", byte(f.framerate, 127)},
+              {"timezone_byte", byte(f.timezoneByte, 255)}});
+  ApplySettingsFields(block, f);
+}
+
+DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_t index,
+                        const std::filesystem::path& baseDir) {
+  DeviceConfig c;
+  std::string number = std::to_string(index + 1);  // SIM001, SIM002, ...
+  if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
+  c.serialNumber = "SIM" + number;
+  auto u16 = [](std::uint16_t& field) {
+    return [&field](const json& v, const std::string& at) {
+      field = static_cast<std::uint16_t>(ReadInteger(v, at, 0, 0xFFFF));
+    };
+  };
+  auto length = [](std::size_t& field) {
+    return [&field](const json& v, const std::string& at) {
+      field = static_cast<std::size_t>(ReadInteger(v, at, 1, 4096));
+    };
+  };
+  auto text = [](std::string& field) {
+    return [&field](const json& v, const std::string& at) { field = ReadString(v, at); };
+  };
+  auto flag = [](bool& field) {
+    return [&field](const json& v, const std::string& at) { field = ReadBool(v, at); };
+  };
+  ReadObject(object, where,
+             {{"serial",
+               [&](const json& v, const std::string& at) {
+                 if (v.is_null()) {
+                   c.serialNumber.reset();
+                 } else {
+                   c.serialNumber = ReadString(v, at);
+                 }
+               }},
+              {"vendor_id", u16(c.vendorId)},
+              {"product_id", u16(c.productId)},
+              {"firmware", u16(c.firmwareVersion)},
+              {"manufacturer", text(c.manufacturer)},
+              {"product", text(c.product)},
+              {"feature_report_length", length(c.featureReportLength)},
+              {"input_report_length", length(c.inputReportLength)},
+              {"status_flags",
+               [&](const json& v, const std::string& at) {
+                 c.statusFlags = static_cast<std::uint8_t>(ReadInteger(v, at, 0, 0x7F));
+               }},
+              {"signal_loss_count",
+               [&](const json& v, const std::string& at) {
+                 c.signalLossCount = static_cast<std::uint8_t>(ReadInteger(v, at, 0, 255));
+               }},
+              {"permission_denied", flag(c.permissionDenied)},
+              {"foreign", flag(c.foreign)},
+              {"ubx_replay",
+               [&](const json& v, const std::string& at) {
+                 std::filesystem::path file = ReadString(v, at);
+                 if (file.is_relative()) file = baseDir / file;
+                 std::error_code ec;
+                 if (!std::filesystem::is_regular_file(file, ec)) {
+                   Fail(at, "no such file: " + file.string());
+                 }
+                 c.ubxReplayFile = file.lexically_normal().string();
+               }},
+              {"settings", [&](const json& v, const std::string& at) { ReadSettings(v, at, c.settings); }}});
+  return c;
+}
+
+}  // namespace
+
+void ApplySettingsFields(SettingsBlock& b, const SettingsFields& f) {
+  if (f.outputEnabled) {
+    b[block::kOutput] =
+        static_cast<std::uint8_t>(*f.outputEnabled ? b[block::kOutput] | 0x01u : b[block::kOutput] & 0xFEu);
+  }
+  if (f.drive) b[block::kDrive] = *f.drive;
+  if (f.gps) Put24(b, block::kGps, *f.gps, 0);
+  if (f.n31) Put24(b, block::kN31, *f.n31, 1);
+  if (f.n2Hs) Put8(b, block::kN2Hs, *f.n2Hs, 4);
+  if (f.n2Ls) Put24(b, block::kN2Ls, *f.n2Ls, 1);
+  if (f.n1Hs) Put8(b, block::kN1Hs, *f.n1Hs, 4);
+  if (f.nc1Ls) Put24(b, block::kNc1Ls, *f.nc1Ls, 1);
+  if (f.nc2Ls) Put24(b, block::kNc2Ls, *f.nc2Ls, 1);
+  if (f.bw) b[block::kBw] = *f.bw;
+  if (f.timecodeOn) {
+    b[block::kTimecode] =
+        static_cast<std::uint8_t>((b[block::kTimecode] & 0x7Fu) | (*f.timecodeOn ? 0x80u : 0u));
+  }
+  if (f.framerate) {
+    b[block::kTimecode] = static_cast<std::uint8_t>((b[block::kTimecode] & 0x80u) | (*f.framerate & 0x7Fu));
+  }
+  if (f.timezoneByte) b[block::kTimezone] = *f.timezoneByte;
+}
+
+std::array<std::uint8_t, 42> DeviceConfig::DefaultSettingsBlock() {
+  SettingsBlock b{};
+  ApplySettingsFields(b, TenMegahertz());
+  return b;
+}
+
+std::vector<DeviceConfig> DefaultSimulation() {
+  DeviceConfig device;  // its defaults are the --simulate device
+  device.serialNumber = "SIM001";
+  device.firmwareVersion = 280;
+  device.settings = DeviceConfig::DefaultSettingsBlock();
+  return {device};
+}
+
+std::optional<std::vector<DeviceConfig>> ParseSimulation(std::string_view text,
+                                                         const std::filesystem::path& baseDir,
+                                                         std::string& error) {
+  try {
+    const json root = json::parse(text);
+    std::vector<DeviceConfig> devices;
+    ReadObject(root, "",
+               {{"devices", [&](const json& list, const std::string& at) {
+                   if (!list.is_array()) {
+                     Fail(at, "expected an array of devices, got " + Describe(list));
+                   }
+                   for (std::size_t i = 0; i < list.size(); ++i) {
+                     devices.push_back(ReadDevice(list[i], at + "[" + std::to_string(i) + "]", i, baseDir));
+                   }
+                 }}});
+    if (!root.contains("devices")) Fail("devices", "missing (a list of devices, maybe empty)");
+    error.clear();
+    return devices;
+  } catch (const json::exception& e) {
+    error = std::string("not valid JSON: ") + e.what();
+  } catch (const Failure& f) {
+    error = f.text;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<DeviceConfig>> LoadSimulation(const std::filesystem::path& path,
+                                                        std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = path.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  auto devices = ParseSimulation(text.str(), path.parent_path(), error);
+  if (!devices) error = path.string() + ": " + error;
+  return devices;
+}
+
+std::vector<SimBus::DeviceId> AddDevices(SimBus& bus, const std::vector<DeviceConfig>& devices) {
+  std::vector<SimBus::DeviceId> ids;
+  for (const auto& device : devices) ids.push_back(bus.Add(device));
+  return ids;
+}
+
+}  // namespace sim
