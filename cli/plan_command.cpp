@@ -1,7 +1,6 @@
 #include "cli/plan_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -31,8 +30,7 @@ Error ErrorOf(const PlanResult& result) {
 
 // JSON string literal; text that is not UTF-8 gets replacement characters.
 std::string JsonString(std::string_view text) {
-  return nlohmann::json(std::string(text))
-      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 struct NamedValue {
@@ -41,21 +39,26 @@ struct NamedValue {
 };
 
 std::vector<NamedValue> Fields(const PllValues& v) {
-  return {{"GPS", v.GPS},       {"N31", v.N31},       {"N2_HS", v.N2_HS},
-          {"N2_LS", v.N2_LS},   {"N1_HS", v.N1_HS},   {"NC1_LS", v.NC1_LS},
-          {"NC2_LS", v.NC2_LS}, {"BW", v.BW}};
+  return {{"GPS", v.GPS},     {"N31", v.N31},       {"N2_HS", v.N2_HS},   {"N2_LS", v.N2_LS},
+          {"N1_HS", v.N1_HS}, {"NC1_LS", v.NC1_LS}, {"NC2_LS", v.NC2_LS}, {"BW", v.BW}};
 }
 
 }  // namespace
 
 std::string_view OutcomeName(PlanOutcome outcome) {
   switch (outcome) {
-    case PlanOutcome::Preset: return "preset";
-    case PlanOutcome::Exact: return "exact";
-    case PlanOutcome::Inexact: return "inexact";
-    case PlanOutcome::TooLow: return "too_low";
-    case PlanOutcome::TooHigh: return "too_high";
-    case PlanOutcome::Invalid: return "invalid";
+    case PlanOutcome::Preset:
+      return "preset";
+    case PlanOutcome::Exact:
+      return "exact";
+    case PlanOutcome::Inexact:
+      return "inexact";
+    case PlanOutcome::TooLow:
+      return "too_low";
+    case PlanOutcome::TooHigh:
+      return "too_high";
+    case PlanOutcome::Invalid:
+      return "invalid";
   }
   return {};
 }
@@ -64,8 +67,7 @@ std::string ShortestNumber(double value) {
   // A double in fixed notation needs at most 309 integer digits or 1074
   // fraction digits plus sign and point.
   char buffer[1100];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   if (error != std::errc()) return {};
   return std::string(buffer, end);
 }
@@ -87,8 +89,8 @@ std::string FormatPlanText(std::string_view input, const PlanResult& result) {
   const Error error = ErrorOf(result);
   using config::planner::FormatNumber;
   line += " output=" + FormatNumber(result.outputHz, kSeparator) + " Hz";
-  line += " error=" + FormatNumber(error.hz, kSeparator) + " Hz (" +
-          FormatNumber(error.ppb, kSeparator) + " ppb)";
+  line += " error=" + FormatNumber(error.hz, kSeparator) + " Hz (" + FormatNumber(error.ppb, kSeparator) +
+          " ppb)";
   return line;
 }
 
@@ -119,8 +121,7 @@ int RunPlan(const PlanOptions& options, std::ostream& out) {
   for (const std::string& frequency : options.frequencies) {
     const PlanResult result = config::planner::Plan(frequency, kSeparator);
     if (!result.settings) status = kExitNoSettings;
-    out << (options.json ? FormatPlanJson(frequency, result) : FormatPlanText(frequency, result))
-        << '\n';
+    out << (options.json ? FormatPlanJson(frequency, result) : FormatPlanText(frequency, result)) << '\n';
   }
   out.flush();
   return status;

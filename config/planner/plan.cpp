@@ -11,8 +11,8 @@ constexpr std::int32_t kSearchBw = 15;
 }  // namespace
 
 PllValues SearchValues(const SearchSettings& settings) {
-  return PllValues{settings.GPS,   1,           settings.N2_HS,  settings.N2_LS,
-                   settings.N1_HS, settings.NC1_LS, settings.NC1_LS, kSearchBw};
+  return PllValues{settings.GPS,    1,        settings.N2_HS, settings.N2_LS, settings.N1_HS, settings.NC1_LS,
+                   settings.NC1_LS, kSearchBw};
 }
 
 PlanResult Plan(std::string_view text, char decimalSeparator) {

@@ -16,8 +16,8 @@ PllValues SearchValues(const SearchSettings& settings);
 
 struct PlanResult {
   PlanOutcome outcome = PlanOutcome::Invalid;
-  std::optional<double> requestedHz;   // the text as read, when it is a number
-  std::optional<PllValues> settings;   // Preset, Exact, and Inexact when a candidate was taken
+  std::optional<double> requestedHz;  // the text as read, when it is a number
+  std::optional<PllValues> settings;  // Preset, Exact, and Inexact when a candidate was taken
   // Preset: the output of its fields. Exact and Inexact: the search's best
   // output (the figure the question offers; 0 when no candidate was taken).
   // 0 for the other outcomes.

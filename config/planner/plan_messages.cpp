@@ -11,9 +11,13 @@ constexpr std::string_view kTwoLineBreaks = "\r\n\r\n";
 
 }  // namespace
 
-bool IsTooLow(double F) { return F < kLowestOutputHz; }
+bool IsTooLow(double F) {
+  return F < kLowestOutputHz;
+}
 
-bool IsTooHigh(double F) { return F > kHighestOutputHz; }
+bool IsTooHigh(double F) {
+  return F > kHighestOutputHz;
+}
 
 PlanMessage TooLowMessage(char decimalSeparator) {
   const double lowest = std::floor(2.1e9 / 11 / 524288 + 0.999);  // 365
@@ -24,12 +28,10 @@ PlanMessage TooLowMessage(char decimalSeparator) {
 PlanMessage TooHighMessage(char decimalSeparator) {
   const double highestMhz = std::floor(kHighestOutputHz) / 1000000;  // 812.5
   return {PlanMessage::Kind::Error, "Frequency too high",
-          "Highest available frequency is " + FormatNumber(highestMhz, decimalSeparator) +
-              " MHz"};
+          "Highest available frequency is " + FormatNumber(highestMhz, decimalSeparator) + " MHz"};
 }
 
-PlanMessage InexactQuestion(std::string_view typedText, double F, double best,
-                            char decimalSeparator) {
+PlanMessage InexactQuestion(std::string_view typedText, double F, double best, char decimalSeparator) {
   const std::string bestText = FormatNumber(best, decimalSeparator);
   // Signed error floored (toward minus infinity) to 4 decimals; relative
   // error in ppb cut to 4 decimals.

@@ -37,8 +37,7 @@ PlanMessage TooHighMessage(char decimalSeparator);
 // frequency": the typed text, the best output `best`, its error floored to
 // 4 decimals and the relative error in ppb cut to 4 decimals, and whether to
 // set the output to `best`. `F` is the requested frequency as read.
-PlanMessage InexactQuestion(std::string_view typedText, double F, double best,
-                            char decimalSeparator);
+PlanMessage InexactQuestion(std::string_view typedText, double F, double best, char decimalSeparator);
 
 // "Invalid frequency" for an Out1Freq text that does not read as a number;
 // no search is made.

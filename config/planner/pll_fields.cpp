@@ -36,10 +36,10 @@ double Derived(double gps, double n31, double n2hs, double n2ls, double n1hs, do
 }  // namespace
 
 PllFieldTexts ToFieldTexts(const PllValues& values) {
-  return PllFieldTexts{
-      std::to_string(values.GPS),    std::to_string(values.N31),    std::to_string(values.N2_HS),
-      std::to_string(values.N2_LS),  std::to_string(values.N1_HS),  std::to_string(values.NC1_LS),
-      std::to_string(values.NC2_LS), std::to_string(values.BW)};
+  return PllFieldTexts{std::to_string(values.GPS),    std::to_string(values.N31),
+                       std::to_string(values.N2_HS),  std::to_string(values.N2_LS),
+                       std::to_string(values.N1_HS),  std::to_string(values.NC1_LS),
+                       std::to_string(values.NC2_LS), std::to_string(values.BW)};
 }
 
 PllFieldTexts ClampPllFields(const PllFieldTexts& fields, char decimalSeparator) {
@@ -71,8 +71,7 @@ double DerivedOutputHz(const PllValues& values) {
   return Derived(values.GPS, values.N31, values.N2_HS, values.N2_LS, values.N1_HS, values.NC1_LS);
 }
 
-std::optional<std::string> ShowDerivedFrequencies(const PllFieldTexts& fields,
-                                                  char decimalSeparator) {
+std::optional<std::string> ShowDerivedFrequencies(const PllFieldTexts& fields, char decimalSeparator) {
   const auto output = DerivedOutputHz(fields, decimalSeparator);
   if (!output) return std::nullopt;
   return FormatNumber(*output, decimalSeparator);

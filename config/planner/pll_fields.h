@@ -72,7 +72,6 @@ double DerivedOutputHz(const PllValues& values);
 
 // The text for Out1Freq: DerivedOutputHz in the number format ("10000000"),
 // nullopt where DerivedOutputHz has no value (the box is then left alone).
-std::optional<std::string> ShowDerivedFrequencies(const PllFieldTexts& fields,
-                                                  char decimalSeparator);
+std::optional<std::string> ShowDerivedFrequencies(const PllFieldTexts& fields, char decimalSeparator);
 
 }  // namespace config::planner

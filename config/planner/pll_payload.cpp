@@ -29,14 +29,22 @@ void Put8(PllPayload& payload, std::size_t offset, std::int32_t value) {
 
 std::string_view PllFieldName(PllField field) {
   switch (field) {
-    case PllField::GPS: return "GPS";
-    case PllField::N31: return "N31";
-    case PllField::N2_HS: return "N2_HS";
-    case PllField::N2_LS: return "N2_LS";
-    case PllField::N1_HS: return "N1_HS";
-    case PllField::NC1_LS: return "NC1_LS";
-    case PllField::NC2_LS: return "NC2_LS";
-    case PllField::BW: return "BW";
+    case PllField::GPS:
+      return "GPS";
+    case PllField::N31:
+      return "N31";
+    case PllField::N2_HS:
+      return "N2_HS";
+    case PllField::N2_LS:
+      return "N2_LS";
+    case PllField::N1_HS:
+      return "N1_HS";
+    case PllField::NC1_LS:
+      return "NC1_LS";
+    case PllField::NC2_LS:
+      return "NC2_LS";
+    case PllField::BW:
+      return "BW";
   }
   return {};
 }
@@ -53,9 +61,9 @@ PllPayloadResult BuildPllPayload(const PllFieldTexts& fields, char decimalSepara
     bool threeBytes;
   };
   const Slot layout[] = {
-      {PllField::GPS, fields.GPS, 0.0, 0, true},       {PllField::N31, fields.N31, 1.0, 3, true},
-      {PllField::N2_HS, fields.N2_HS, 4.0, 6, false},  {PllField::N2_LS, fields.N2_LS, 1.0, 7, true},
-      {PllField::N1_HS, fields.N1_HS, 4.0, 10, false}, {PllField::NC1_LS, fields.NC1_LS, 1.0, 11, true},
+      {PllField::GPS, fields.GPS, 0.0, 0, true},        {PllField::N31, fields.N31, 1.0, 3, true},
+      {PllField::N2_HS, fields.N2_HS, 4.0, 6, false},   {PllField::N2_LS, fields.N2_LS, 1.0, 7, true},
+      {PllField::N1_HS, fields.N1_HS, 4.0, 10, false},  {PllField::NC1_LS, fields.NC1_LS, 1.0, 11, true},
       {PllField::NC2_LS, fields.NC2_LS, 1.0, 14, true},
   };
   for (const Slot& entry : layout) {

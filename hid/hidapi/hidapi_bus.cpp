@@ -2,7 +2,6 @@
 
 #include <hidapi.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fstream>

@@ -17,7 +17,9 @@ struct JsonCase {
   const char* expected;
 };
 
-void PrintTo(const JsonCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const JsonCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class PlanJsonTest : public testing::TestWithParam<JsonCase> {};
 
@@ -94,7 +96,9 @@ struct RunCase {
   const char* outContains;
 };
 
-void PrintTo(const RunCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const RunCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class RunCliTest : public testing::TestWithParam<RunCase> {};
 
@@ -110,20 +114,20 @@ TEST_P(RunCliTest, ExitsWithStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunCliTest,
-    testing::Values(
-        RunCase{"AllGetSettings", {"plan", "10000000", "100000000"}, 0, "100000000: exact"},
-        RunCase{"InexactHasSettings", {"plan", "77777777.7"}, 0, "77777777.7: inexact"},
-        RunCase{"JsonOneLinePerFrequency", {"plan", "--json", "10000000", "364"}, 1,
-                "\"outcome\":\"preset\""},
-        RunCase{"TooLowHasNone", {"plan", "10000000", "364"}, 1, "364: too_low"},
-        RunCase{"NegativeIsTooLow", {"plan", "-5"}, 1, "-5: too_low"},
-        RunCase{"InvalidHasNone", {"plan", "abc"}, 1, "abc: invalid"},
-        RunCase{"NoSubcommand", {}, 2, ""},
-        RunCase{"NoFrequency", {"plan"}, 2, ""},
-        RunCase{"UnknownOption", {"plan", "--bogus", "10000000"}, 2, ""},
-        RunCase{"Help", {"--help"}, 0, "plan"},
-        RunCase{"PlanHelp", {"plan", "--help"}, 0, "Exit status: 0 when every FREQ got settings"},
-        RunCase{"Version", {"--version"}, 0, QUORVEL_VERSION}),
+    testing::Values(RunCase{"AllGetSettings", {"plan", "10000000", "100000000"}, 0, "100000000: exact"},
+                    RunCase{"InexactHasSettings", {"plan", "77777777.7"}, 0, "77777777.7: inexact"},
+                    RunCase{"JsonOneLinePerFrequency",
+                            {"plan", "--json", "10000000", "364"},
+                            1,
+                            "\"outcome\":\"preset\""},
+                    RunCase{"TooLowHasNone", {"plan", "10000000", "364"}, 1, "364: too_low"},
+                    RunCase{"NegativeIsTooLow", {"plan", "-5"}, 1, "-5: too_low"},
+                    RunCase{"InvalidHasNone", {"plan", "abc"}, 1, "abc: invalid"},
+                    RunCase{"NoSubcommand", {}, 2, ""}, RunCase{"NoFrequency", {"plan"}, 2, ""},
+                    RunCase{"UnknownOption", {"plan", "--bogus", "10000000"}, 2, ""},
+                    RunCase{"Help", {"--help"}, 0, "plan"},
+                    RunCase{"PlanHelp", {"plan", "--help"}, 0, "Exit status: 0 when every FREQ got settings"},
+                    RunCase{"Version", {"--version"}, 0, QUORVEL_VERSION}),
     [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
 
 TEST(RunCli, JsonPrintsOneObjectPerLine) {

@@ -132,7 +132,7 @@ TEST_P(OpenBySerial, OpensTheFirstMatchOnly) {
 using E = hid::OpenError;
 
 INSTANTIATE_TEST_SUITE_P(
-    Walks, OpenBySerial,
+    HidWalks, OpenBySerial,
     ::testing::Values(
         WalkCase{"FirstMatchWins",
                  {Interface("/dev/hidraw0", kVendor, kApplicationProduct, "QV0001"),
@@ -255,7 +255,7 @@ TEST_P(OpenFirstUpdaterMatch, OpensTheFirstDeviceInEitherMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Walks, OpenFirstUpdaterMatch,
+    HidWalks, OpenFirstUpdaterMatch,
     ::testing::Values(
         // The vendor ID is compared as well as the product ID, so another maker's device is never switched or
         // flashed.
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the serial-number list of Scan_USB_devices ---------------------------------
 
-TEST(ListSerialNumbers, KeepsEnumerationOrderAndDuplicatesAndSkipsTheRest) {
+TEST(HidListSerialNumbers, KeepsEnumerationOrderAndDuplicatesAndSkipsTheRest) {
   const std::vector<hid::DeviceInfo> interfaces = {
       Interface("/dev/hidraw0", kVendor, kApplicationProduct, "QV0002").info,
       Interface("/dev/hidraw1", kOtherVendor, kApplicationProduct, "OTHER1").info,
@@ -339,7 +339,7 @@ TEST(ListSerialNumbers, KeepsEnumerationOrderAndDuplicatesAndSkipsTheRest) {
             (std::vector<std::string>{"QV0002", "QV0001", "QV0002"}));
 }
 
-TEST(ListSerialNumbers, EmptyWhenNothingMatches) {
+TEST(HidListSerialNumbers, EmptyWhenNothingMatches) {
   EXPECT_TRUE(hid::ListSerialNumbers({}, kApplication).empty());
   const std::vector<hid::DeviceInfo> foreign = {Interface("/dev/hidraw0", kOtherVendor, 0x1234, "X").info};
   EXPECT_TRUE(hid::ListSerialNumbers(foreign, kApplication).empty());

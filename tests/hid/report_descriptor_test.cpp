@@ -257,7 +257,7 @@ TEST_P(ParsesDescriptor, GivesLengthsCountingTheIdByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RealDescriptors, ParsesDescriptor,
+    HidRealDescriptors, ParsesDescriptor,
     ::testing::Values(ParseCase{"BootKeyboard", kBootKeyboard, 9, 2, 0, false},
                       ParseCase{"BootMouse", kBootMouse, 4, 0, 0, false},
                       ParseCase{"Vendor64NoReportIds", kVendor64, 65, 65, 65, false},
@@ -295,7 +295,7 @@ TEST_P(RejectsDescriptor, WithoutReadingPastTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Malformed, RejectsDescriptor,
+    HidMalformed, RejectsDescriptor,
     ::testing::Values(
         MalformedCase{"Empty", {}},
         // Cut after the prefix 0x81 of the modifier Input item: its data byte is missing.

@@ -46,7 +46,7 @@ TEST_P(TransferFromResult, KeepsRawAndJudgesFailure) {
   EXPECT_EQ(t.bytes, c.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, TransferFromResult,
+INSTANTIATE_TEST_SUITE_P(HidResults, TransferFromResult,
                          ::testing::Values(ResultCase{"MinusOneFails", -1, 65, false, 0},
                                            ResultCase{"AnyNegativeFails", -5, 65, false, 0},
                                            ResultCase{"ZeroBytesIsNoReport", 0, 65, true, 0},
@@ -80,7 +80,7 @@ TEST_P(PlaceInputReport, PutsTheIdByteFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reports, PlaceInputReport,
+    HidReports, PlaceInputReport,
     ::testing::Values(
         // Unnumbered: byte k of the documented report is byte k-1 of hidapi's.
         InputCase{"UnnumberedGetsIdZero", {0x81, 0x42, 0xB5, 0x62}, false, 5, {0x00, 0x81, 0x42, 0xB5, 0x62}},
@@ -146,7 +146,7 @@ TEST_P(ReadQueuedInputReports, ReadsWhileQueuedAndRoomForAWholeReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Loops, ReadQueuedInputReports,
+    HidLoops, ReadQueuedInputReports,
     ::testing::Values(
         ReadCase{"NoneQueuedIsZeroBytes", false, 4, 16, {}, 0, true, {}, 0, 1},
         ReadCase{"TwoUnnumberedReports",
@@ -226,7 +226,7 @@ TEST_P(OpenErrorFromErrno, Maps) {
   EXPECT_EQ(hid::hidapi::OpenErrorFromErrno(GetParam().error), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, OpenErrorFromErrno,
+INSTANTIATE_TEST_SUITE_P(HidErrors, OpenErrorFromErrno,
                          ::testing::Values(ErrnoCase{"EACCES", EACCES, hid::OpenError::NoPermission},
                                            ErrnoCase{"EPERM", EPERM, hid::OpenError::NoPermission},
                                            ErrnoCase{"ENOENT", ENOENT, hid::OpenError::NotFound},
@@ -263,7 +263,7 @@ TEST_P(TextFromWide, FollowsTheStringRule) {
 const std::wstring kSixty(60, L'A');
 
 INSTANTIATE_TEST_SUITE_P(
-    Strings, TextFromWide,
+    HidStrings, TextFromWide,
     ::testing::Values(WideCase{"Plain", L"QV1234", "QV1234", "QV1234"},
                       WideCase{"Null", std::nullopt, "", std::nullopt},
                       WideCase{"EmptyIsNoSerial", L"", "", std::nullopt},
@@ -304,7 +304,7 @@ TEST_P(ReportDescriptorSysfsPath, Maps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, ReportDescriptorSysfsPath,
+    HidPaths, ReportDescriptorSysfsPath,
     ::testing::Values(
         SysfsCase{"Hidraw0", "/dev/hidraw0", "/sys/class/hidraw/hidraw0/device/report_descriptor"},
         SysfsCase{"Hidraw12", "/dev/hidraw12", "/sys/class/hidraw/hidraw12/device/report_descriptor"},
@@ -369,7 +369,7 @@ TEST_P(InEnumerationOrder, SortsNumbersNumerically) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Orders, InEnumerationOrder,
+    HidOrders, InEnumerationOrder,
     ::testing::Values(
         OrderCase{"Hidraw2BeforeHidraw10",
                   {"/dev/hidraw10", "/dev/hidraw2", "/dev/hidraw1", "/dev/hidraw0"},
@@ -413,7 +413,7 @@ TEST_P(PathLess, Compares) {
   EXPECT_EQ(hid::hidapi::PathLess(GetParam().a, GetParam().b), GetParam().less);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, PathLess,
+INSTANTIATE_TEST_SUITE_P(HidPairs, PathLess,
                          ::testing::Values(LessCase{"TwoBeforeTen", "/dev/hidraw2", "/dev/hidraw10", true},
                                            LessCase{"TenAfterTwo", "/dev/hidraw10", "/dev/hidraw2", false},
                                            LessCase{"EqualIsNotLess", "/dev/hidraw3", "/dev/hidraw3", false},

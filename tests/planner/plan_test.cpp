@@ -32,12 +32,11 @@ TEST_P(PresetTest, MatchesExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PresetTest,
-    testing::Values(
-        PresetCase{"Hz49152000", 49152000.0, {98304, 1, 10, 5400, 9, 12, 12, 9}},
-        PresetCase{"Hz25000000", 25000000.0, {78125, 1, 10, 7040, 10, 22, 22, 9}},
-        PresetCase{"Hz26000000", 26000000.0, {83200, 1, 10, 6250, 10, 20, 20, 9}},
-        PresetCase{"Hz27000000", 27000000.0, {95000, 1, 10, 5400, 5, 38, 38, 9}},
-        PresetCase{"Hz10000000", 10000000.0, {97600, 1, 10, 6250, 5, 122, 122, 9}}),
+    testing::Values(PresetCase{"Hz49152000", 49152000.0, {98304, 1, 10, 5400, 9, 12, 12, 9}},
+                    PresetCase{"Hz25000000", 25000000.0, {78125, 1, 10, 7040, 10, 22, 22, 9}},
+                    PresetCase{"Hz26000000", 26000000.0, {83200, 1, 10, 6250, 10, 20, 20, 9}},
+                    PresetCase{"Hz27000000", 27000000.0, {95000, 1, 10, 5400, 5, 38, 38, 9}},
+                    PresetCase{"Hz10000000", 10000000.0, {97600, 1, 10, 6250, 5, 122, 122, 9}}),
     test_support::CaseName());
 
 TEST(Presets, AreTestedInTheirOrder) {
@@ -65,14 +64,13 @@ TEST_P(RangeTest, ChecksBothEnds) {
   EXPECT_EQ(IsTooHigh(c.F), c.tooHigh);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RangeTest,
-    testing::Values(RangeCase{"Negative", -5.0, true, false},
-                    RangeCase{"BelowLowest", 364.0, true, false},
-                    RangeCase{"JustAboveLowest", 364.2, false, false},
-                    RangeCase{"Highest", 812500000.0, false, false},
-                    RangeCase{"AboveHighest", 812500001.0, false, true}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, RangeTest,
+                         testing::Values(RangeCase{"Negative", -5.0, true, false},
+                                         RangeCase{"BelowLowest", 364.0, true, false},
+                                         RangeCase{"JustAboveLowest", 364.2, false, false},
+                                         RangeCase{"Highest", 812500000.0, false, false},
+                                         RangeCase{"AboveHighest", 812500001.0, false, true}),
+                         test_support::CaseName());
 
 TEST(RangeLimits, AreTheDocumentedFigures) {
   EXPECT_EQ(FormatNumber(kLowestOutputHz, '.'), "364.130193536932");
@@ -96,33 +94,43 @@ using Kind = PlanMessage::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageTest,
     testing::Values(
-        MessageCase{"TooLow", TooLowMessage('.'),
+        MessageCase{"TooLow",
+                    TooLowMessage('.'),
                     {Kind::Error, "Frequency too low", "Lowest available frequency is 365 Hz"}},
-        MessageCase{"TooHigh", TooHighMessage('.'),
+        MessageCase{"TooHigh",
+                    TooHighMessage('.'),
                     {Kind::Error, "Frequency too high", "Highest available frequency is 812.5 MHz"}},
-        MessageCase{"TooHighComma", TooHighMessage(','),
+        MessageCase{"TooHighComma",
+                    TooHighMessage(','),
                     {Kind::Error, "Frequency too high", "Highest available frequency is 812,5 MHz"}},
-        MessageCase{"Inexact", InexactQuestion("77777777.7", 77777777.7, 77777777.6875, '.'),
+        MessageCase{"Inexact",
+                    InexactQuestion("77777777.7", 77777777.7, 77777777.6875, '.'),
                     {Kind::Question, "Cannot set exact frequency",
                      "77777777.7 Hz is not available\r\n\r\n77777777.6875 Hz is closest, off by "
                      "-0.0126 Hz (0.1607ppb)\r\n\r\nSet output to 77777777.6875 Hz?"}},
-        MessageCase{"InexactComma", InexactQuestion("77777777,7", 77777777.7, 77777777.6875, ','),
+        MessageCase{"InexactComma",
+                    InexactQuestion("77777777,7", 77777777.7, 77777777.6875, ','),
                     {Kind::Question, "Cannot set exact frequency",
                      "77777777,7 Hz is not available\r\n\r\n77777777,6875 Hz is closest, off by "
                      "-0,0126 Hz (0,1607ppb)\r\n\r\nSet output to 77777777,6875 Hz?"}},
-        MessageCase{"InexactKeepsTypedText", InexactQuestion(" 77777777.70 ", 77777777.7, 77777777.6875, '.'),
+        MessageCase{"InexactKeepsTypedText",
+                    InexactQuestion(" 77777777.70 ", 77777777.7, 77777777.6875, '.'),
                     {Kind::Question, "Cannot set exact frequency",
                      " 77777777.70  Hz is not available\r\n\r\n77777777.6875 Hz is closest, off by "
                      "-0.0126 Hz (0.1607ppb)\r\n\r\nSet output to 77777777.6875 Hz?"}},
-        MessageCase{"InexactNoCandidateOffersZero", InexactQuestion("1000", 1000.0, 0.0, '.'),
+        MessageCase{"InexactNoCandidateOffersZero",
+                    InexactQuestion("1000", 1000.0, 0.0, '.'),
                     {Kind::Question, "Cannot set exact frequency",
                      "1000 Hz is not available\r\n\r\n0 Hz is closest, off by -1000 Hz "
                      "(1000000000ppb)\r\n\r\nSet output to 0 Hz?"}},
-        MessageCase{"InvalidLetters", InvalidFrequencyMessage("abc"),
+        MessageCase{"InvalidLetters",
+                    InvalidFrequencyMessage("abc"),
                     {Kind::Error, "Invalid frequency", "\"abc\" is not a frequency in Hz."}},
-        MessageCase{"InvalidEmpty", InvalidFrequencyMessage(""),
+        MessageCase{"InvalidEmpty",
+                    InvalidFrequencyMessage(""),
                     {Kind::Error, "Invalid frequency", "Enter a frequency in Hz."}},
-        MessageCase{"InvalidBlanks", InvalidFrequencyMessage("  "),
+        MessageCase{"InvalidBlanks",
+                    InvalidFrequencyMessage("  "),
                     {Kind::Error, "Invalid frequency", "Enter a frequency in Hz."}}),
     test_support::CaseName());
 
@@ -171,11 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"Empty", "", '.', PlanOutcome::Invalid, std::nullopt, 0.0,
                  PlanMessage{Kind::Error, "Invalid frequency", "Enter a frequency in Hz."}},
         PlanCase{"DotInCommaLocale", "10000000.0", ',', PlanOutcome::Invalid, std::nullopt, 0.0,
-                 PlanMessage{Kind::Error, "Invalid frequency",
-                             "\"10000000.0\" is not a frequency in Hz."}},
+                 PlanMessage{Kind::Error, "Invalid frequency", "\"10000000.0\" is not a frequency in Hz."}},
         // Searched.
-        PlanCase{"Exact", "100000000", '.', PlanOutcome::Exact,
-                 PllValues{156250, 1, 11, 2560, 11, 4, 4, 15}, 100000000.0, std::nullopt},
+        PlanCase{"Exact", "100000000", '.', PlanOutcome::Exact, PllValues{156250, 1, 11, 2560, 11, 4, 4, 15},
+                 100000000.0, std::nullopt},
         PlanCase{"Inexact", "77777777.7", '.', PlanOutcome::Inexact,
                  PllValues{133174, 1, 11, 3398, 8, 8, 8, 15}, 77777777.6875,
                  PlanMessage{Kind::Question, "Cannot set exact frequency",
@@ -191,8 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Plan, RangeEdgesAreSearched) {
   for (const char* text : {"364.2", "812500000"}) {
     const PlanResult result = Plan(text, '.');
-    EXPECT_TRUE(result.outcome == PlanOutcome::Exact || result.outcome == PlanOutcome::Inexact)
-        << text;
+    EXPECT_TRUE(result.outcome == PlanOutcome::Exact || result.outcome == PlanOutcome::Inexact) << text;
     EXPECT_TRUE(result.settings.has_value()) << text;
   }
 }

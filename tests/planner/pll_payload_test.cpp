@@ -61,19 +61,18 @@ TEST_P(PayloadByteTest, RoundsHalvesToEven) {
 }
 
 using F = PllFieldTexts;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PayloadByteTest,
-    testing::Values(ByteCase{"GpsHalfDownToEven", &F::GPS, "97600.5", 0, 0x40},
-                    ByteCase{"GpsHalfUpToEven", &F::GPS, "97601.5", 0, 0x42},
-                    ByteCase{"GpsComma", &F::GPS, "97601,5", 0, 0x42, ','},
-                    ByteCase{"N31MinusOneHalfToEven", &F::N31, "2.5", 3, 0x02},
-                    ByteCase{"N1HsMinusFour", &F::N1_HS, "11", 10, 0x07},
-                    ByteCase{"BwHalfDownToEven", &F::BW, "254.5", 18, 254},
-                    ByteCase{"BwHighest", &F::BW, "255", 18, 255},
-                    ByteCase{"BwZero", &F::BW, "0", 18, 0},
-                    ByteCase{"BwSmallNegativeRoundsToZero", &F::BW, "-0.4", 18, 0},
-                    ByteCase{"BwWithBlanks", &F::BW, " 15 ", 18, 15}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, PayloadByteTest,
+                         testing::Values(ByteCase{"GpsHalfDownToEven", &F::GPS, "97600.5", 0, 0x40},
+                                         ByteCase{"GpsHalfUpToEven", &F::GPS, "97601.5", 0, 0x42},
+                                         ByteCase{"GpsComma", &F::GPS, "97601,5", 0, 0x42, ','},
+                                         ByteCase{"N31MinusOneHalfToEven", &F::N31, "2.5", 3, 0x02},
+                                         ByteCase{"N1HsMinusFour", &F::N1_HS, "11", 10, 0x07},
+                                         ByteCase{"BwHalfDownToEven", &F::BW, "254.5", 18, 254},
+                                         ByteCase{"BwHighest", &F::BW, "255", 18, 255},
+                                         ByteCase{"BwZero", &F::BW, "0", 18, 0},
+                                         ByteCase{"BwSmallNegativeRoundsToZero", &F::BW, "-0.4", 18, 0},
+                                         ByteCase{"BwWithBlanks", &F::BW, " 15 ", 18, 15}),
+                         test_support::CaseName());
 
 struct RefusedCase {
   const char* name;
@@ -94,16 +93,16 @@ TEST_P(PayloadRefusedTest, NamesTheFieldAndSendsNothing) {
   EXPECT_EQ(result.payload, PllPayload{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PayloadRefusedTest,
-    testing::Values(RefusedCase{"BwLetters", &F::BW, "abc", PllField::BW},
-                    RefusedCase{"BwEmpty", &F::BW, "", PllField::BW},
-                    RefusedCase{"BwAboveByte", &F::BW, "256", PllField::BW},
-                    RefusedCase{"BwHalfRoundsAboveByte", &F::BW, "255.5", PllField::BW},
-                    RefusedCase{"BwNegative", &F::BW, "-1", PllField::BW},
-                    RefusedCase{"DividerNotANumber", &F::N2_LS, "x", PllField::N2_LS},
-                    RefusedCase{"GpsBeyond32Bits", &F::GPS, "3000000000", PllField::GPS}),
-    test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, PayloadRefusedTest,
+                         testing::Values(RefusedCase{"BwLetters", &F::BW, "abc", PllField::BW},
+                                         RefusedCase{"BwEmpty", &F::BW, "", PllField::BW},
+                                         RefusedCase{"BwAboveByte", &F::BW, "256", PllField::BW},
+                                         RefusedCase{"BwHalfRoundsAboveByte", &F::BW, "255.5", PllField::BW},
+                                         RefusedCase{"BwNegative", &F::BW, "-1", PllField::BW},
+                                         RefusedCase{"DividerNotANumber", &F::N2_LS, "x", PllField::N2_LS},
+                                         RefusedCase{"GpsBeyond32Bits", &F::GPS, "3000000000",
+                                                     PllField::GPS}),
+                         test_support::CaseName());
 
 TEST(PllFieldName, IsTheControlName) {
   EXPECT_EQ(PllFieldName(PllField::NC1_LS), "NC1_LS");
