@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <span>
 
+#include "config/planner/ui/search_runner.h"
 #include "settings_ui/settings_window.h"
 
 namespace settings_ui_test {
@@ -38,6 +40,9 @@ struct GateCase {
   int timezoneEntries;
   bool timecodeFrameShown;
 };
+void PrintTo(const GateCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const GateCase kGateCases[] = {
     {"Firmware275",
@@ -149,12 +154,12 @@ TEST_F(SettingsWindowTest, TheTenMegahertzDeviceIsShownInTheWindow) {
   EXPECT_EQ(Find<QComboBox>("Enc1")->currentText(), "8mA");
   EXPECT_EQ(Find<QComboBox>("Enc1")->count(), 4);
   const std::pair<const char*, const char*> boxes[] = {
-      {"GPS", "97600"}, {"N31", "1"},      {"N2_HS", "10"},  {"N2_LS", "6250"},
+      {"GPS", "97600"}, {"N31", "1"},      {"N2_HS", "10"},   {"N2_LS", "6250"},
       {"N1_HS", "5"},   {"NC1_LS", "122"}, {"NC2_LS", "122"}, {"BW", "9"},
   };
   for (const auto& [name, text] : boxes) EXPECT_EQ(Find<QLineEdit>(name)->text(), text) << name;
   EXPECT_EQ(Find<QPushButton>("FindFreq")->text(), "Set frequency");
-  EXPECT_EQ(Find<QComboBox>("Framerate")->currentText(), "24 FPS");  // byte 40 = 0
+  EXPECT_EQ(Find<QComboBox>("Framerate")->currentText(), "24 FPS");    // byte 40 = 0
   EXPECT_EQ(Find<QComboBox>("TimezoneOffset")->currentText(), "UTC");  // byte 41 = 0
   EXPECT_FALSE(Find<QCheckBox>("TimecodeOn")->isChecked());
   ExpectFrequencyControlsEnabled(true);
@@ -180,11 +185,15 @@ struct BlockCase {
   const char* control;
   const char* shown;  // the list entry or the box text
 };
+void PrintTo(const BlockCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const BlockCase kBlockCases[] = {
     {"DriveStrength7Is32mA", [](sim::DeviceConfig& d) { d.settings[2] = 7; }, "Enc1", "32mA"},
     {"DriveStrength2Is24mA", [](sim::DeviceConfig& d) { d.settings[2] = 2; }, "Enc1", "24mA"},
-    {"N31FieldZeroIsOne", [](sim::DeviceConfig& d) { d.settings[6] = d.settings[7] = d.settings[8] = 0; }, "N31", "1"},
+    {"N31FieldZeroIsOne", [](sim::DeviceConfig& d) { d.settings[6] = d.settings[7] = d.settings[8] = 0; },
+     "N31", "1"},
     {"N2HsByteZeroIsFour", [](sim::DeviceConfig& d) { d.settings[9] = 0; }, "N2_HS", "4"},
     {"FrameRate1", [](sim::DeviceConfig& d) { d.settings[40] = 0x01; }, "Framerate", "25 FPS"},
     {"FrameRate2", [](sim::DeviceConfig& d) { d.settings[40] = 0x02; }, "Framerate", "30 FPS"},
@@ -218,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(ReadDeviceSettings, SettingsBlockShown, testing::Values
 
 TEST_F(SettingsWindowTest, FillingTheWindowFromTheDeviceSendsNoCommandBack) {
   sim::DeviceConfig device = Device("QUIET");
-  device.settings[1] = 0x00;  // output off
-  device.settings[2] = 3;     // 32 mA
+  device.settings[1] = 0x00;   // output off
+  device.settings[2] = 3;      // 32 mA
   device.settings[40] = 0x82;  // timecode on, 30 FPS
   device.settings[41] = 20;    // UTC +05:00
   const auto id = bus.Add(device);
@@ -248,7 +257,8 @@ TEST_F(SettingsWindowTest, WithoutADeviceTheFieldsAreEmptyDisabledAndNothingIsSe
   Load();
   EXPECT_TRUE(bus.Log().All().empty());
   EXPECT_FALSE(window->Flags().SettingsLoaded);
-  for (const char* name : {"Enc1", "OUT1EN", "OUT1ID", "Out1Freq", "FindFreq", "SetFreq", "Advanced", "Frame3"}) {
+  for (const char* name :
+       {"Enc1", "OUT1EN", "OUT1ID", "Out1Freq", "FindFreq", "SetFreq", "Advanced", "Frame3"}) {
     EXPECT_FALSE(Find<QWidget>(name)->isEnabled()) << name;
   }
   EXPECT_EQ(Find<QLabel>("lblVersion")->text(), "");
@@ -264,6 +274,9 @@ struct FailedReadCase {
   std::size_t reportLength;
   std::size_t refusedRequests;  // the first feature requests fail
 };
+void PrintTo(const FailedReadCase& row, std::ostream* os) {
+  *os << row.name;
+}
 
 const FailedReadCase kFailedReads[] = {
     {"RefusedRead", 275, 65, 1},  // no ReadBlock at 275: the first feature request is the settings read
@@ -286,7 +299,8 @@ TEST_P(FailedSettingsRead, LeavesTheFieldsEmptyButEnabled) {
   }
   EXPECT_FALSE(Find<QCheckBox>("OUT1EN")->isChecked());
   EXPECT_EQ(Find<QComboBox>("Enc1")->currentText(), "8mA");
-  for (const char* name : {"Enc1", "OUT1EN", "OUT1ID", "Out1Freq", "FindFreq", "SetFreq", "Advanced", "Frame3"}) {
+  for (const char* name :
+       {"Enc1", "OUT1EN", "OUT1ID", "Out1Freq", "FindFreq", "SetFreq", "Advanced", "Frame3"}) {
     EXPECT_TRUE(Find<QWidget>(name)->isEnabled()) << name;
   }
   const auto sent = Sent();
@@ -334,8 +348,12 @@ class NoManufacturerDevice final : public hid::Device {
   hid::Transfer SendFeatureReport(std::span<const std::uint8_t> report) override {
     return m_inner->SendFeatureReport(report);
   }
-  hid::Transfer GetFeatureReport(std::span<std::uint8_t> buffer) override { return m_inner->GetFeatureReport(buffer); }
-  hid::Transfer ReadInputReports(std::span<std::uint8_t> buffer) override { return m_inner->ReadInputReports(buffer); }
+  hid::Transfer GetFeatureReport(std::span<std::uint8_t> buffer) override {
+    return m_inner->GetFeatureReport(buffer);
+  }
+  hid::Transfer ReadInputReports(std::span<std::uint8_t> buffer) override {
+    return m_inner->ReadInputReports(buffer);
+  }
   std::optional<std::string> ManufacturerString() override { return std::nullopt; }
   std::optional<std::string> ProductString() override { return m_inner->ProductString(); }
   std::optional<std::string> SerialNumberString() override { return m_inner->SerialNumberString(); }
@@ -362,13 +380,47 @@ class NoManufacturerBus final : public hid::Bus {
 TEST_F(SettingsWindowTest, TheVersionIsShownWhenTheManufacturerStringCannotBeRead) {
   bus.Add(Device("NOMAN"));
   NoManufacturerBus failing(bus);
-  window = std::make_unique<config::window::frmMain>(config::window::frmMain::Services{failing, clock, prompter});
+  window =
+      std::make_unique<config::window::frmMain>(config::window::frmMain::Services{failing, clock, prompter});
   window->Load();
   EXPECT_EQ(Find<QLabel>("lblManuf")->text(), "");
   EXPECT_EQ(Find<QLabel>("lblVersion")->text(), " 1.18");
   EXPECT_EQ(Find<QLabel>("lblProduct")->text(), " Quorvel GPS Clock");
   EXPECT_TRUE(window->Flags().SettingsLoaded);
   window.reset();  // before the bus it wraps
+}
+
+// A search runs off the window's thread and owns the frequency controls
+// until it ends: a settings read meanwhile (a switch, the poller's reopen)
+// leaves "Cancel search" and the search's boxes alone.
+TEST_F(SettingsWindowTest, AReadDuringASearchLeavesTheSearchItsControls) {
+  bus.Add(Device("SEARCH"));
+  Load();
+  auto* runner = window->findChild<config::planner::ui::SearchRunner*>("SearchRunner");
+  ASSERT_NE(runner, nullptr);
+  runner->HoldAtFirstReport();
+  auto* output = Find<QLineEdit>("Out1Freq");
+  output->selectAll();
+  QTest::keyClicks(output, "12345678");
+  Click("FindFreq");
+  ASSERT_TRUE(window->SearchRunning());
+
+  window->ReadDeviceSettings();
+  EXPECT_TRUE(window->Flags().SettingsLoaded);
+  EXPECT_EQ(output->text(), "12345678");
+  EXPECT_EQ(Find<QPushButton>("FindFreq")->text(), "Cancel search");
+  EXPECT_TRUE(Find<QPushButton>("FindFreq")->isEnabled());
+  EXPECT_TRUE(Find<QGroupBox>("Frame3")->isEnabled());
+  EXPECT_EQ(Find<QLineEdit>("GPS")->text(), "");
+  EXPECT_EQ(Find<QLineEdit>("BW")->text(), "15");
+  EXPECT_EQ(Find<QComboBox>("Enc1")->currentText(), "8mA");  // the rest is read as usual
+
+  Click("FindFreq");  // cancel: the device's settings come back
+  for (int i = 0; i < 500 && window->SearchRunning(); ++i) QTest::qWait(10);
+  ASSERT_FALSE(window->SearchRunning());
+  EXPECT_EQ(Find<QLineEdit>("GPS")->text(), "97600");
+  EXPECT_EQ(output->text(), "10000000");
+  EXPECT_EQ(Find<QPushButton>("FindFreq")->text(), "Set frequency");
 }
 
 }  // namespace

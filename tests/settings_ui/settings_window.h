@@ -26,7 +26,8 @@ inline sim::DeviceConfig Device(std::string serial, std::uint16_t firmware = 280
 }
 
 // A whole feature report: these first bytes, then zeros up to `length`.
-inline void ExpectReport(const Bytes& report, std::initializer_list<std::uint8_t> prefix, std::size_t length = 65) {
+inline void ExpectReport(const Bytes& report, std::initializer_list<std::uint8_t> prefix,
+                         std::size_t length = 65) {
   ASSERT_EQ(report.size(), length);
   std::size_t i = 0;
   for (const std::uint8_t expected : prefix) {
@@ -37,12 +38,14 @@ inline void ExpectReport(const Bytes& report, std::initializer_list<std::uint8_t
 }
 
 // The controls that timecode locks, "Factory defaults" with them.
-inline constexpr const char* kFrequencyControls[] = {"Out1Freq", "FindFreq", "GPS",    "N31",    "N2_HS",  "N2_LS",
-                                                     "N1_HS",    "NC1_LS",   "BW",     "SetFreq", "Factory"};
+inline constexpr const char* kFrequencyControls[] = {
+    "Out1Freq", "FindFreq", "GPS", "N31", "N2_HS", "N2_LS", "N1_HS", "NC1_LS", "BW", "SetFreq", "Factory"};
 
 // The window on simulated devices, driven as a user drives it.
 class SettingsWindowTest : public testing_support::WindowTest {
- protected:
+ public:
+  using testing_support::WindowTest::Find;
+
   // Remembers how many reports were sent so far; SentSinceMark() lists the newer ones.
   void Mark() { m_mark = Sent().size(); }
   std::vector<Bytes> SentSinceMark() const {

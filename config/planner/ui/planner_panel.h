@@ -1,21 +1,85 @@
 #pragma once
 
+#include <QPalette>
+#include <QPointer>
+#include <string>
+
+#include "config/planner/plan_messages.h"
+#include "config/planner/search.h"
+#include "config/window/prompter.h"
+
 namespace config::window {
 class frmMain;
 }
 
 namespace config::planner::ui {
 
-// The output frequency controls: the search, the divider fields and the write.
+class SearchRunner;
+
+// The output frequency controls of the window: FindFreq ("Set frequency" /
+// "Cancel search"), Enter in Out1Freq, Factory, the divider boxes and their
+// write through SetFreq ("Update").
+//
+// The search runs on a worker thread (SearchRunner), so the window keeps
+// answering clicks and the timer keeps ticking. While SearchRunning() is
+// true the planner alone owns Out1Freq, the eight divider boxes, Bar,
+// FindFreq and the twelve controls of SetControlsEnabled:
+//   - the boxes stay empty (BW shows 15) and receive the chosen settings in
+//     one go when the search ends;
+//   - a settings read in that time (a switch through SerNo, the poller's
+//     reconnect) reads the device but leaves those controls alone: the
+//     settings side asks frmMain::SearchRunning();
+//   - ShowDerivedFrequencies, the SetFreq write and Factory do nothing.
+// The search's own finishing steps run with SearchRunning() false, so that
+// the write they run sends and a ReadDeviceSettings they run (cancel,
+// declined result) puts the device's settings back.
 class PlannerPanel {
  public:
   explicit PlannerPanel(window::frmMain& window);
+  ~PlannerPanel();
+  PlannerPanel(const PlannerPanel&) = delete;
+  PlannerPanel& operator=(const PlannerPanel&) = delete;
 
-  void ShowDerivedFrequencies();
+  // Starts a search when none runs, else cancels the running one at once.
+  void FindFreqClick();
+  // "Factory defaults": 32mA, output on, then the 10 MHz preset.
+  void FactoryClick();
+  // "Update": clamps the boxes and sends command 4 twice.
   void SetFreqClick();
+  // Out1Freq from the divider boxes.
+  void ShowDerivedFrequencies();
+  // SetFreq, Out1Freq, NC1_LS, NC2_LS, N1_HS, N2_HS, N2_LS, N31, GPS, BW,
+  // Advanced, Factory, in this order. FindFreq is the search's own.
+  void SetControlsEnabled(bool enabled);
+  // True from the start of a search until its outcome reaches the window.
+  bool SearchRunning() const { return m_state == State::Searching; }
 
  private:
+  enum class State { Idle, Searching, Finishing };
+
+  void SearchPllSettings();
+  void LockForSearch();
+  void OnProgress(int width);
+  void OnSearchEnd(const SearchOutcome& outcome);
+  void FinishExactly();
+  void FinishInexactly(const SearchOutcome& outcome);
+  void FinishCancelled();
+  void SetFindFreqIdle();
+  void SetProgressWidth(int width);
+  window::PromptAnswer Show(const PlanMessage& message);
+  void MarkBwInvalid();
+  void ClearBwMark();
+
   window::frmMain& m_window;
+  QPointer<SearchRunner> m_runner;  // a child of the window, found by tests
+  State m_state = State::Idle;
+  bool m_cancelRequested = false;
+  // Of the running search: the Out1Freq text as typed, its value, and the
+  // decimal separator it was read with.
+  std::string m_typed;
+  double m_requestedHz = 0.0;
+  char m_separator = '.';
+  QPalette m_bwPalette;
 };
 
 }  // namespace config::planner::ui

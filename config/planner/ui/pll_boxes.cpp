@@ -9,7 +9,9 @@
 namespace config::planner::ui {
 namespace {
 
-std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
+std::string Text(const QLineEdit* box) {
+  return box->text().toStdString();
+}
 
 void SetText(QLineEdit* box, const std::string& text) {
   const QString wanted = QString::fromStdString(text);
@@ -25,8 +27,8 @@ char DecimalSeparator() {
 }
 
 PllFieldTexts ReadPllBoxes(const window::Controls& c) {
-  return PllFieldTexts{Text(c.GPS),    Text(c.N31),    Text(c.N2_HS),  Text(c.N2_LS),
-                       Text(c.N1_HS),  Text(c.NC1_LS), Text(c.NC2_LS), Text(c.BW)};
+  return PllFieldTexts{Text(c.GPS),   Text(c.N31),    Text(c.N2_HS),  Text(c.N2_LS),
+                       Text(c.N1_HS), Text(c.NC1_LS), Text(c.NC2_LS), Text(c.BW)};
 }
 
 void WritePllBoxes(window::Controls& c, const PllFieldTexts& texts) {

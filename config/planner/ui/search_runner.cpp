@@ -48,7 +48,9 @@ class SearchRunner::Observer final : public SearchObserver {
 
 SearchRunner::SearchRunner(QObject* parent) : QObject(parent) {}
 
-SearchRunner::~SearchRunner() { Stop(); }
+SearchRunner::~SearchRunner() {
+  Stop();
+}
 
 void SearchRunner::Start(double F, int barWidth, ProgressHandler onProgress, EndHandler onEnd) {
   Join();  // the previous worker has posted its end and is leaving

@@ -46,7 +46,8 @@ void ClearByteBoxMark(QLineEdit* box) {
 
 void SettingsPanel::OutputEnableClick() {
   if (!CanSend()) return;
-  m_window.Link().SendCommand(link::Command::OutputEnable, OutputEnablePayload(m_window.Ui().OUT1EN->isChecked()));
+  m_window.Link().SendCommand(link::Command::OutputEnable,
+                              OutputEnablePayload(m_window.Ui().OUT1EN->isChecked()));
 }
 
 void SettingsPanel::DriveStrengthClick() {

@@ -19,13 +19,16 @@ SettingsPanel::SettingsPanel(window::frmMain& window) : m_window(window) {
   QObject::connect(c.WriteRegister, &QPushButton::clicked, &m_window, [this] { WriteRegisterClick(); });
   QObject::connect(c.TimecodeOn, &QCheckBox::clicked, &m_window, [this] { TimecodeOnClick(); });
   QObject::connect(c.Framerate, &QComboBox::activated, &m_window, [this](int) { FramerateClick(); });
-  QObject::connect(c.TimezoneOffset, &QComboBox::activated, &m_window, [this](int) { TimezoneOffsetClick(); });
+  QObject::connect(c.TimezoneOffset, &QComboBox::activated, &m_window,
+                   [this](int) { TimezoneOffsetClick(); });
   for (QLineEdit* box : {c.REG, c.DATA}) {
     QObject::connect(box, &QLineEdit::textChanged, box, [box] { ClearByteBoxMark(box); });
   }
 }
 
-bool SettingsPanel::CanSend() const { return m_window.Link().Connected && m_window.Flags().SettingsLoaded; }
+bool SettingsPanel::CanSend() const {
+  return m_window.Link().Connected && m_window.Flags().SettingsLoaded;
+}
 
 void SettingsPanel::SetGpsMessageRate(std::uint8_t messageClass, std::uint8_t messageId, std::uint8_t rate) {
   if (!CanSend()) return;
@@ -39,9 +42,12 @@ void SettingsPanel::SwitchGpsMessagesOff() {
 }
 
 void SettingsPanel::SetFrequencyControlsLocked(bool locked) {
+  // A running search holds these controls and enables them when it ends.
+  if (m_window.SearchRunning()) return;
   const auto& c = m_window.Ui();
-  for (QWidget* control : std::initializer_list<QWidget*>{c.Out1Freq, c.FindFreq, c.GPS, c.N31, c.N2_HS, c.N2_LS,
-                                                          c.N1_HS, c.NC1_LS, c.BW, c.SetFreq, c.Factory}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{c.Out1Freq, c.FindFreq, c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS,
+                                       c.NC1_LS, c.BW, c.SetFreq, c.Factory}) {
     control->setEnabled(!locked);
   }
 }

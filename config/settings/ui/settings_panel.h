@@ -32,16 +32,13 @@ class SettingsPanel {
   // Click handlers. Each sends only while its guard flags are set, so code
   // may run them after setting a control (Factory checks OUT1EN and selects
   // "32mA", the readback sets every control).
-  void OutputEnableClick();   // OUT1EN: command 1
-  void DriveStrengthClick();  // Enc1: command 3
-  void BlinkLedClick();       // OUT1ID: command 2
-  void WriteRegisterClick();  // WriteRegister: command 5 from REG and DATA
-  void TimecodeOnClick();     // TimecodeOn: command 15, then the lock when checked
-  void FramerateClick();      // Framerate: as TimecodeOnClick
-  void TimezoneOffsetClick(); // TimezoneOffset: command 15 only
-
-  // Whether the last BlinkLed sent asked for blinking.
-  bool LedBlinking() const { return m_ledBlink.Blinking(); }
+  void OutputEnableClick();    // OUT1EN: command 1
+  void DriveStrengthClick();   // Enc1: command 3
+  void BlinkLedClick();        // OUT1ID: command 2
+  void WriteRegisterClick();   // WriteRegister: command 5 from REG and DATA
+  void TimecodeOnClick();      // TimecodeOn: command 15, then the lock when checked
+  void FramerateClick();       // Framerate: as TimecodeOnClick
+  void TimezoneOffsetClick();  // TimezoneOffset: command 15 only
 
  private:
   bool CanSend() const;
@@ -50,7 +47,7 @@ class SettingsPanel {
   // frequency controls and "Factory defaults" are disabled together.
   void SetFrequencyControlsLocked(bool locked);
   void ReadIdentity();
-  // Shows a settings block read back; true when it reports timecode on.
+  // Shows a settings block read back; false when it holds no block.
   bool ShowSettingsBlock(std::span<const std::uint8_t> report);
 
   window::frmMain& m_window;
@@ -59,7 +56,8 @@ class SettingsPanel {
 
 // REG and DATA: a text that is not a byte is selected and shown in error
 // (dynamic property "invalid" = true, red background, a tooltip that says
-// what is accepted) until the text changes or a write succeeds.
+// what is accepted) until its text changes or a write with two valid texts
+// is sent.
 void MarkByteBoxInvalid(QLineEdit* box);
 void ClearByteBoxMark(QLineEdit* box);
 

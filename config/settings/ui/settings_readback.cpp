@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringList>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,12 +30,15 @@ QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString Text(const std::string& digits) { return QString::fromStdString(digits); }
+QString Text(const std::string& digits) {
+  return QString::fromStdString(digits);
+}
 
 template <typename Entries>
 void Refill(QComboBox* list, const Entries& entries) {
   list->clear();
-  for (const auto& entry : entries) list->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
+  for (const auto& entry : entries)
+    list->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
 }
 
 }  // namespace
@@ -80,13 +82,19 @@ void SettingsPanel::ReadDeviceSettings() {
   c.OUT1ID->setEnabled(false);
   c.OUT1EN->setChecked(false);
   c.OUT1EN->setEnabled(false);
-  c.Out1Freq->clear();
-  c.Out1Freq->setEnabled(false);
-  c.FindFreq->setEnabled(false);
-  c.SetFreq->setEnabled(false);
-  c.Advanced->setEnabled(false);
-  for (QLineEdit* box : {c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS, c.NC1_LS, c.NC2_LS}) box->clear();
-  c.Frame3->setEnabled(false);
+  // While a search runs (off the window's thread) the planner owns the
+  // frequency controls and their frame: "Cancel search" stays usable, and
+  // the search's end puts them in order.
+  const bool searching = m_window.SearchRunning();
+  if (!searching) {
+    c.Out1Freq->clear();
+    c.Out1Freq->setEnabled(false);
+    c.FindFreq->setEnabled(false);
+    c.SetFreq->setEnabled(false);
+    c.Advanced->setEnabled(false);
+    for (QLineEdit* box : {c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS, c.NC1_LS, c.NC2_LS}) box->clear();
+    c.Frame3->setEnabled(false);
+  }
 
   // 3. Nothing more without a device.
   if (!link.Connected) return;
@@ -102,10 +110,14 @@ void SettingsPanel::ReadDeviceSettings() {
   Refill(c.Enc1, kEnc1Entries);
   c.Enc1->setCurrentIndex(kEnc1SelectedAfterFill);
   DriveStrengthClick();
-  c.FindFreq->setText(QObject::tr("Set frequency"));
-  for (QWidget* control : std::initializer_list<QWidget*>{c.Enc1, c.OUT1ID, c.OUT1EN, c.Out1Freq, c.FindFreq,
-                                                          c.SetFreq, c.Advanced, c.Frame3}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{c.Enc1, c.OUT1ID, c.OUT1EN})
     control->setEnabled(true);
+  if (!searching) {
+    c.FindFreq->setText(QObject::tr("Set frequency"));
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{c.Out1Freq, c.FindFreq, c.SetFreq, c.Advanced, c.Frame3}) {
+      control->setEnabled(true);
+    }
   }
 
   // 9.-10. Block 4 is selected and read once on firmware that has it; its
@@ -138,14 +150,15 @@ void SettingsPanel::ReadDeviceSettings() {
   // empty but enabled.
   link.Pause(kBeforeSettingsPause);
   std::vector<std::uint8_t> report;
-  const bool read = link.ReadFeatureReport(report, kSettingsBlockLength);
-  const bool timecodeOn = read && ShowSettingsBlock(report);
+  const bool read = link.ReadFeatureReport(report, kSettingsBlockLength) && ShowSettingsBlock(report);
 
-  // A read that did not find timecode on lifts a lock left by an earlier
-  // device or read; only the user's uncheck of TimecodeOn keeps it.
+  // A read that ends with timecode off lifts a lock left by an earlier
+  // device or read; only the user's uncheck of TimecodeOn keeps it. (A block
+  // that could not be read leaves TimecodeOn, and so the lock, as it was.)
+  const bool timecodeOn = HasTimecode(version) && c.TimecodeOn->isChecked();
   if (!timecodeOn) SetFrequencyControlsLocked(false);
   // The caret goes to the end of the frequency read, once the lock is settled.
-  if (read && c.Out1Freq->isEnabled()) {
+  if (read && !searching && c.Out1Freq->isEnabled()) {
     c.Out1Freq->setFocus();
     c.Out1Freq->setCursorPosition(static_cast<int>(c.Out1Freq->text().size()));
   }
@@ -169,19 +182,21 @@ bool SettingsPanel::ShowSettingsBlock(std::span<const std::uint8_t> report) {
   OutputEnableClick();
   c.Enc1->setCurrentIndex(block->driveStrength);
   DriveStrengthClick();
-  const SettingsBoxTexts texts = BoxTexts(*block);
-  c.GPS->setText(Text(texts.GPS));
-  c.N31->setText(Text(texts.N31));
-  c.N2_HS->setText(Text(texts.N2_HS));
-  c.N2_LS->setText(Text(texts.N2_LS));
-  c.N1_HS->setText(Text(texts.N1_HS));
-  c.NC1_LS->setText(Text(texts.NC1_LS));
-  c.NC2_LS->setText(Text(texts.NC2_LS));
-  c.BW->setText(Text(texts.BW));
-  m_window.ShowDerivedFrequencies();
+  if (!m_window.SearchRunning()) {
+    const SettingsBoxTexts texts = BoxTexts(*block);
+    c.GPS->setText(Text(texts.GPS));
+    c.N31->setText(Text(texts.N31));
+    c.N2_HS->setText(Text(texts.N2_HS));
+    c.N2_LS->setText(Text(texts.N2_LS));
+    c.N1_HS->setText(Text(texts.N1_HS));
+    c.NC1_LS->setText(Text(texts.NC1_LS));
+    c.NC2_LS->setText(Text(texts.NC2_LS));
+    c.BW->setText(Text(texts.BW));
+    m_window.ShowDerivedFrequencies();
+  }
 
   // 14. Timecode, on firmware that has it.
-  if (!block->timecode) return false;
+  if (!block->timecode) return true;
   const TimecodeBlock& timecode = *block->timecode;
   c.TimecodeOn->setChecked(timecode.on);
   TimecodeOnClick();
@@ -197,7 +212,7 @@ bool SettingsPanel::ShowSettingsBlock(std::span<const std::uint8_t> report) {
     c.TimezoneOffset->setCurrentIndex(*zone);
     TimezoneOffsetClick();
   }
-  return timecode.on;
+  return true;
 }
 
 }  // namespace config::settings::ui

@@ -11,8 +11,8 @@ namespace config::settings::ui {
 void SettingsPanel::SendTimecodeSettings() {
   if (!CanSend()) return;
   const auto& c = m_window.Ui();
-  const auto payload =
-      TimecodeSettingsPayload(c.TimecodeOn->isChecked(), c.Framerate->currentIndex(), c.TimezoneOffset->currentIndex());
+  const auto payload = TimecodeSettingsPayload(c.TimecodeOn->isChecked(), c.Framerate->currentIndex(),
+                                               c.TimezoneOffset->currentIndex());
   if (payload) m_window.Link().SendCommand(link::Command::TimecodeSettings, *payload);
 }
 
@@ -23,8 +23,12 @@ void SettingsPanel::TimecodeOnClick() {
   if (m_window.Ui().TimecodeOn->isChecked()) SetFrequencyControlsLocked(true);
 }
 
-void SettingsPanel::FramerateClick() { TimecodeOnClick(); }
+void SettingsPanel::FramerateClick() {
+  TimecodeOnClick();
+}
 
-void SettingsPanel::TimezoneOffsetClick() { SendTimecodeSettings(); }
+void SettingsPanel::TimezoneOffsetClick() {
+  SendTimecodeSettings();
+}
 
 }  // namespace config::settings::ui
