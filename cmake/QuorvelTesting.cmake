@@ -14,6 +14,8 @@ function(quorvel_add_test)
   endif()
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TESTDATA=${PROJECT_SOURCE_DIR}/tests/data")
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT_MODIFICATION "QUORVEL_TESTDATA=set:${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 include(GoogleTest)
