@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
 
   platform::SteadyClock clock;
   QString error;
-  auto bus = gui::MakeDeviceBus(options->simulate, options->simulationFile, clock, error);
+  auto bus = gui::MakeDeviceBus(*options, clock, error);
   if (!bus) {
     std::fprintf(stderr, "quorvel-config: %s\n", qPrintable(error));
     return 2;

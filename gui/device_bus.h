@@ -3,14 +3,15 @@
 #include <QString>
 #include <memory>
 
+#include "gui/program_options.h"
 #include "hid/bus.h"
 #include "platform/clock.h"
 
 namespace gui {
 
-// The real HID bus, or the simulated devices when asked for. Null with an
-// error text when the simulation file cannot be used.
-std::unique_ptr<hid::Bus> MakeDeviceBus(bool simulate, const QString& simulationFile, platform::Clock& clock,
-                                        QString& error);
+// The real HID bus, or the simulated devices when asked for (writing their
+// request log to the log file when one is given). Null with an error text
+// when the simulation file or the log file cannot be used.
+std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform::Clock& clock, QString& error);
 
 }  // namespace gui

@@ -25,7 +25,12 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
                                      QStringLiteral("Write the window's controls and their state to FILE.json "
                                                     "after start-up, then exit."),
                                      QStringLiteral("FILE.json"));
+  const QCommandLineOption simulationLog(QStringLiteral("simulation-log"),
+                                         QStringLiteral("With --simulate: write every request the simulated "
+                                                        "devices receive to FILE, a line each, as it happens."),
+                                         QStringLiteral("FILE"));
   parser.addOption(simulate);
+  parser.addOption(simulationLog);
   parser.addOption(screenshot);
   parser.addOption(dumpState);
 
@@ -45,9 +50,15 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
     return std::nullopt;
   }
 
+  if (parser.isSet(simulationLog) && !parser.isSet(simulate)) {
+    std::fprintf(stderr, "--simulation-log needs --simulate\n");
+    return std::nullopt;
+  }
+
   ProgramOptions options;
   options.simulate = parser.isSet(simulate);
   options.simulationFile = parser.value(simulate);
+  options.simulationLogFile = parser.value(simulationLog);
   options.screenshotFile = parser.value(screenshot);
   options.dumpStateFile = parser.value(dumpState);
   return options;

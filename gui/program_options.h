@@ -11,6 +11,7 @@ namespace gui {
 struct ProgramOptions {
   bool simulate = false;
   QString simulationFile;  // empty: the default simulated device
+  QString simulationLogFile;  // with simulate: every request, a line each, as it happens
   QString screenshotFile;  // act after the load handler, then exit
   QString dumpStateFile;
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -37,7 +38,15 @@ std::string ToString(const Request& request);
 
 class RequestLog {
  public:
-  void Add(Request request) { m_requests.push_back(std::move(request)); }
+  // Called with every request as it is added (for a log file that an outside
+  // observer reads while the program runs).
+  using Sink = std::function<void(const Request&)>;
+  void SetSink(Sink sink) { m_sink = std::move(sink); }
+
+  void Add(Request request) {
+    if (m_sink) m_sink(request);
+    m_requests.push_back(std::move(request));
+  }
   const std::vector<Request>& All() const { return m_requests; }
   // The requests of these kinds only, in order.
   std::vector<Request> Only(std::initializer_list<RequestKind> kinds) const;
@@ -50,6 +59,7 @@ class RequestLog {
 
  private:
   std::vector<Request> m_requests;
+  Sink m_sink;
 };
 
 }  // namespace sim
