@@ -14,6 +14,7 @@ function(quorvel_add_test)
   endif()
   gtest_discover_tests(${ARG_NAME}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       ENVIRONMENT_MODIFICATION "QUORVEL_TESTDATA=set:${PROJECT_SOURCE_DIR}/tests/data")

@@ -1,8 +1,10 @@
 // quorvel-config: the configuration window of the GPS clock source.
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 
+#include "config/planner/ui/search_runner.h"
 #include "config/window/frm_main.h"
 #include "config/window/prompter.h"
 #include "gui/device_bus.h"
@@ -30,6 +32,10 @@ int main(int argc, char* argv[]) {
 
   config::window::MessageBoxPrompter prompter;
   config::window::frmMain window({*bus, clock, prompter});
+  if (options->searchPauseMs > 0) {
+    window.findChild<config::planner::ui::SearchRunner*>(QStringLiteral("SearchRunner"))
+        ->SetPauseAtEachReport(std::chrono::milliseconds(options->searchPauseMs));
+  }
   window.Load();
 
   if (!options->dumpStateFile.isEmpty() || !options->screenshotFile.isEmpty()) {

@@ -29,8 +29,14 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
                                          QStringLiteral("With --simulate: write every request the simulated "
                                                         "devices receive to FILE, a line each, as it happens."),
                                          QStringLiteral("FILE"));
+  const QCommandLineOption slowSearch(QStringLiteral("slow-search"),
+                                      QStringLiteral("With --simulate: pause MS milliseconds (0 to 10000) at "
+                                                     "each progress report of the frequency search, so that a "
+                                                     "search lasts long enough to watch and cancel."),
+                                      QStringLiteral("MS"));
   parser.addOption(simulate);
   parser.addOption(simulationLog);
+  parser.addOption(slowSearch);
   parser.addOption(screenshot);
   parser.addOption(dumpState);
 
@@ -50,15 +56,28 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
     return std::nullopt;
   }
 
-  if (parser.isSet(simulationLog) && !parser.isSet(simulate)) {
-    std::fprintf(stderr, "--simulation-log needs --simulate\n");
-    return std::nullopt;
+  for (const QCommandLineOption* needsSimulate : {&simulationLog, &slowSearch}) {
+    if (parser.isSet(*needsSimulate) && !parser.isSet(simulate)) {
+      std::fprintf(stderr, "--%s needs --simulate\n", qPrintable(needsSimulate->names().first()));
+      return std::nullopt;
+    }
+  }
+  int searchPauseMs = 0;
+  if (parser.isSet(slowSearch)) {
+    bool ok = false;
+    searchPauseMs = parser.value(slowSearch).toInt(&ok);
+    if (!ok || searchPauseMs < 0 || searchPauseMs > 10000) {
+      std::fprintf(stderr, "--slow-search takes milliseconds from 0 to 10000, not \"%s\"\n",
+                   qPrintable(parser.value(slowSearch)));
+      return std::nullopt;
+    }
   }
 
   ProgramOptions options;
   options.simulate = parser.isSet(simulate);
   options.simulationFile = parser.value(simulate);
   options.simulationLogFile = parser.value(simulationLog);
+  options.searchPauseMs = searchPauseMs;
   options.screenshotFile = parser.value(screenshot);
   options.dumpStateFile = parser.value(dumpState);
   return options;

@@ -12,6 +12,7 @@ struct ProgramOptions {
   bool simulate = false;
   QString simulationFile;  // empty: the default simulated device
   QString simulationLogFile;  // with simulate: every request, a line each, as it happens
+  int searchPauseMs = 0;      // with simulate: pause at each report of the frequency search
   QString screenshotFile;  // act after the load handler, then exit
   QString dumpStateFile;
 };

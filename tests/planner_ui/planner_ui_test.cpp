@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -363,6 +364,22 @@ TEST_F(PlannerWindowTest, CancelWhileTheSearchIsHeldSendsNothingAndReloadsTheDev
   EXPECT_EQ(ReadBoxes(), kDeviceBoxes);
   EXPECT_EQ(Box("Out1Freq")->text(), "10000000");
   ExpectIdleControls();
+}
+
+TEST_F(PlannerWindowTest, CancelEndsTheWaitOfASlowedSearch) {
+  LoadDevice();
+  // An hour's pause at every report: only the cancel can end this search.
+  Runner()->SetPauseAtEachReport(std::chrono::hours(1));
+  StartHeldSearch("77777777.7");
+  Runner()->ReleaseHold();
+  ASSERT_TRUE(WaitFor([this] { return !Runner()->Held(); }));
+  bus.Log().Clear();
+
+  QTest::mouseClick(Button("FindFreq"), Qt::LeftButton);
+  ASSERT_TRUE(WaitForIdle());
+  EXPECT_TRUE(prompter.Prompts().empty());
+  EXPECT_TRUE(PllReports().empty()) << Log();
+  EXPECT_EQ(ReadBoxes(), kDeviceBoxes);
 }
 
 TEST_F(PlannerWindowTest, WindowStaysLiveDuringASearchAndItsResultLandsWhole) {

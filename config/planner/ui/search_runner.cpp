@@ -21,6 +21,7 @@ class SearchRunner::Observer final : public SearchObserver {
       m_runner.WaitAtGate();
       if (m_runner.m_cancel.load()) return false;
     }
+    m_runner.Pause();
     // w = round(fraction x width of Bar), a 16-bit integer; only a larger
     // width is worth a report, so the bar only grows.
     const double w = RoundHalfEven(progressFraction * m_barWidth);
@@ -103,6 +104,12 @@ void SearchRunner::WaitAtGate() {
   m_gate.wait(lock, [this] { return m_released || m_cancel.load(); });
   m_released = false;
   m_held.store(false);
+}
+
+void SearchRunner::Pause() {
+  if (m_pause.count() <= 0) return;
+  std::unique_lock<std::mutex> lock(m_gateMutex);
+  m_gate.wait_for(lock, m_pause, [this] { return m_cancel.load(); });
 }
 
 void SearchRunner::DeliverProgress(unsigned generation, int width) {

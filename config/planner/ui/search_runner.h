@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -39,6 +40,11 @@ class SearchRunner final : public QObject {
   // Cancels, waits for the worker and drops its pending reports.
   void Stop();
 
+  // Makes every search wait this long at each progress report (a cancel ends
+  // the wait at once), so that a person trying the window on the simulated
+  // device can watch a search and cancel it. Zero, the default, waits not.
+  void SetPauseAtEachReport(std::chrono::milliseconds pause) { m_pause = pause; }
+
   // Test seam: the next search waits at its first progress report until
   // ReleaseHold() or Cancel(). Held() is true while it waits there.
   void HoldAtFirstReport();
@@ -51,6 +57,8 @@ class SearchRunner final : public QObject {
   void Work(double F, int barWidth);
   // Worker side of the test seam; returns when released or cancelled.
   void WaitAtGate();
+  // Worker side of SetPauseAtEachReport; returns early when cancelled.
+  void Pause();
   void DeliverProgress(unsigned generation, int width);
   void DeliverEnd(unsigned generation, const SearchOutcome& outcome);
   void Join();
@@ -62,6 +70,7 @@ class SearchRunner final : public QObject {
   unsigned m_generation = 0;
   std::thread m_worker;
   std::atomic<bool> m_cancel{false};
+  std::chrono::milliseconds m_pause{0};  // read by the worker; set before Start
 
   std::mutex m_gateMutex;
   std::condition_variable m_gate;
