@@ -36,10 +36,31 @@ constexpr double kMaxWindow = 64.0;
 // ...and while factoring the integers in it (counted at this many M steps
 // each) is cheaper than scoring every M.
 constexpr std::int64_t kDivisorModeCost = 256;
-// The literal M loop checks the look budget after this many steps.
-constexpr std::int32_t kLiteralChunk = 4096;
+// M steps scored one by one between two checks of the look budget and of
+// the window.
+constexpr std::int32_t kLiteralChunk = 256;
 
-inline bool IsExcluded(std::int32_t R) { return R % 25 == 0 && IsExcludedReference(R); }
+// The excluded-reference table as one bit per multiple of 25 up to its
+// largest entry (every entry is a multiple of 25).
+constexpr std::int32_t kExcludedMax = 2000000;
+struct ExcludedBits {
+  std::uint64_t words[kExcludedMax / 25 / 64 + 1] = {};
+};
+constexpr ExcludedBits kExcludedBits = [] {
+  ExcludedBits bits;
+  for (const std::int32_t R : kExcludedReferenceTable) {
+    const std::int32_t slot = R / 25;
+    bits.words[slot / 64] |= std::uint64_t{1} << (slot % 64);
+  }
+  return bits;
+}();
+
+// Same answer as IsExcludedReference.
+inline bool IsExcluded(std::int32_t R) {
+  if (R % 25 != 0 || R <= 0 || R > kExcludedMax) return false;
+  const std::int32_t slot = R / 25;
+  return (kExcludedBits.words[slot / 64] >> (slot % 64) & 1) != 0;
+}
 
 class Search {
  public:
@@ -93,22 +114,13 @@ class Search {
         m_units += 8;
         m_sinceLook += 8;
         m_blocks += 8;
-        // Bound all eight blocks of this K step with the best error as it is
-        // now; a block taken from changes the best, so each survivor is
-        // bounded again when its turn comes (the best only ever falls).
-        bool may[12];
-        bool any = false;
-        const double scaledBest = m_scaledBest;
+        // All eight blocks of the K step at once; almost always none is left.
+        // The best error falls as blocks are taken from, so each block is
+        // bounded again, with the best as it is then, when its turn comes.
+        if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) continue;
         for (std::int32_t H2 = 11; H2 >= 4; --H2) {
-          may[H2] = detail::BlockMayImprove(Hv, KN1, H2, scaledBest);
-          any |= may[H2];
-        }
-        if (!any) continue;
-        for (std::int32_t H2 = 11; H2 >= 4; --H2) {
-          if (!may[H2]) continue;
-          const double window = detail::BoundWindow(m_scaledBest, KN1, H2);
-          if (!(detail::BoundDistance(Hv, H2) < window)) continue;
-          if (!Block(N1, K, H2, Hv, KN1, window)) return;
+          if (!detail::BlockMayImprove(Hv, KN1, H2, m_scaledBest)) continue;
+          if (!Block(N1, K, H2, Hv, KN1)) return;
         }
       }
     }
@@ -116,8 +128,7 @@ class Search {
 
   // Scores the candidates of one block that might be taken. False when the
   // search ends (exact hit or cancel).
-  bool Block(std::int32_t N1, std::int32_t K, std::int32_t H2, double Hv, double KN1,
-             double window) {
+  bool Block(std::int32_t N1, std::int32_t K, std::int32_t H2, double Hv, double KN1) {
     double mLo = std::floor((Hv / 200000) / H2 + 0.999);
     if (mLo < 1) mLo = 1;
     double mHi = std::floor((Hv / 20000) / H2);
@@ -128,53 +139,69 @@ class Search {
     const double Q = Hv / H2;
     const double D = H2 / KN1;
 
-    // Products P within `window` of Q; excluded candidates (P = M <= M_hi)
-    // must lie below them for the divisor route to cover every candidate.
-    if (window < kMaxWindow) {
-      const double pLo = std::ceil(Q - window);
-      const double pHi = std::floor(Q + window);
-      const auto products = static_cast<std::int64_t>(pHi - pLo) + 1;
-      if (pLo > M_hi && products * kDivisorModeCost < std::int64_t{M_hi} - M_lo + 1) {
-        return ByDivisors(N1, K, H2, M_lo, M_hi, Q, D, static_cast<std::uint32_t>(pLo),
-                          static_cast<std::uint32_t>(pHi));
-      }
-    }
-    return Literal(N1, K, H2, M_lo, M_hi, Q, D);
-  }
-
-  // The M loop as written.
-  bool Literal(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M_lo,
-               std::int32_t M_hi, double Q, double D) {
-    ++m_stats->blocksScored;
-    for (std::int32_t chunk = M_lo; chunk <= M_hi; chunk += kLiteralChunk) {
-      if (m_sinceLook >= m_lookAt && !Look()) return false;
-      const std::int32_t end = std::min(M_hi, chunk + (kLiteralChunk - 1));
-      for (std::int32_t M = chunk; M <= end; ++M) {
-        auto R = static_cast<std::int32_t>(RoundHalfEvenNonNegative(Q / M));
-        if (IsExcluded(R)) R = 1;
-        const double Y = D * (static_cast<double>(M) * static_cast<double>(R));
-        const double e = std::fabs(Y - m_F);
-        if (e < m_bestError && R % 48 != 0) {
-          Take(N1, K, H2, M, R, Y, e);
-          if (Y == m_F) return Exact();
+    // M by M until the window around Q (search_bound.h) is narrow enough for
+    // the divisors of the few products in it to settle the rest of the M
+    // range; excluded candidates (scored with P = M <= M_hi) must lie below
+    // the window for that.
+    if (M_lo <= M_hi) ++m_stats->blocksScored;
+    for (std::int32_t M = M_lo; M <= M_hi;) {
+      const double window = detail::BoundWindow(m_scaledBest, KN1, H2);
+      if (window < kMaxWindow) {
+        const double pLo = std::ceil(Q - window);
+        const double pHi = std::floor(Q + window);
+        const auto products = static_cast<std::int64_t>(pHi - pLo) + 1;
+        if (pLo > M_hi && products * kDivisorModeCost < std::int64_t{M_hi} - M + 1) {
+          return ByDivisors(N1, K, H2, M, M_hi, Q, D, static_cast<std::uint32_t>(pLo),
+                            static_cast<std::uint32_t>(pHi));
         }
       }
-      const auto steps = static_cast<std::uint64_t>(end - chunk + 1);
-      m_units += steps;
-      m_sinceLook += steps;
+      const std::int32_t end = std::min(M_hi, M + (kLiteralChunk - 1));
+      if (!Literal(N1, K, H2, M, end, Q, D)) return false;
+      M = end + 1;
     }
     return true;
   }
 
-  // The candidates whose product M x R lies in [pLo, pHi], in loop order.
+  // The M loop as written, for M_from .. M_to.
+  bool Literal(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M_from,
+               std::int32_t M_to, double Q, double D) {
+    if (m_sinceLook >= m_lookAt && !Look()) return false;
+    for (std::int32_t M = M_from; M <= M_to; ++M) {
+      auto R = static_cast<std::int32_t>(RoundHalfEvenNonNegative(Q / M));
+      if (IsExcluded(R)) R = 1;
+      const double Y = D * (static_cast<double>(M) * static_cast<double>(R));
+      const double e = std::fabs(Y - m_F);
+      if (e < m_bestError && R % 48 != 0) {
+        Take(N1, K, H2, M, R, Y, e);
+        if (Y == m_F) return Exact();
+      }
+    }
+    const auto steps = static_cast<std::uint64_t>(M_to - M_from + 1);
+    m_units += steps;
+    m_sinceLook += steps;
+    return true;
+  }
+
+  // The candidates of M_lo .. M_hi whose product P = M x R lies in
+  // [pLo, pHi], in loop order. All candidates of one product have the same
+  // output D x P, so only the first of them in M order can be taken, and none
+  // when D x P does not beat the best error as it stands now (it only falls).
+  // That leaves at most one candidate per product, scored in M order as the
+  // loop scores them.
   bool ByDivisors(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M_lo,
                   std::int32_t M_hi, double Q, double D, std::uint32_t pLo, std::uint32_t pHi) {
     ++m_stats->blocksByDivisors;
     m_candidates.clear();
+    // No M of the block has a larger R: round(Q / M) <= floor(Q / M_lo) + 1.
+    const auto rMax = static_cast<std::uint32_t>(std::floor(Q / M_lo)) + 1;
     for (std::uint32_t P = pLo; P <= pHi; ++P) {
+      ++m_units;
+      ++m_sinceLook;
       if (m_sinceLook >= m_lookAt && !Look()) return false;
-      const std::uint64_t work = detail::DivisorsInRange(
-          P, static_cast<std::uint32_t>(M_lo), static_cast<std::uint32_t>(M_hi), m_divisors);
+      if (!(std::fabs(D * static_cast<double>(P) - m_F) < m_bestError)) continue;
+      const std::uint64_t work = m_divisorFinder.Find(P, static_cast<std::uint32_t>(M_lo),
+                                                      static_cast<std::uint32_t>(M_hi), rMax,
+                                                      m_divisors);
       m_units += work;
       m_sinceLook += work;
       for (const std::uint32_t divisor : m_divisors) {
@@ -186,14 +213,12 @@ class Search {
         if (std::int64_t{M} * R != std::int64_t{P}) continue;
         if (IsExcluded(R) || R % 48 == 0) continue;
         m_candidates.push_back(Candidate{M, R});
+        break;
       }
     }
     std::sort(m_candidates.begin(), m_candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.M < b.M; });
     for (const Candidate& c : m_candidates) {
-      ++m_units;
-      ++m_sinceLook;
-      if (m_sinceLook >= m_lookAt && !Look()) return false;
       const double Y = D * (static_cast<double>(c.M) * static_cast<double>(c.R));
       const double e = std::fabs(Y - m_F);
       if (e < m_bestError) {
@@ -257,6 +282,7 @@ class Search {
   std::uint64_t m_sinceLook = 0;
   // 0 until the first look, so that the first K step asks the observer.
   std::uint64_t m_lookAt = 0;
+  detail::DivisorFinder m_divisorFinder;
   std::vector<std::uint32_t> m_divisors;
   std::vector<Candidate> m_candidates;
 };

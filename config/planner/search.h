@@ -37,6 +37,8 @@ class SearchObserver {
 // The exhaustive divider search for output frequency `F` (Hz), within the
 // range 364.130193536932 .. 812500000 Hz: the first exact candidate in loop
 // order, otherwise the first with the smallest error. `observer` may be null.
+// Answers exactly as the literal loops do, in milliseconds; keeps no state
+// between calls, so searches may run on any thread, several at once.
 SearchOutcome SearchOutputFrequency(double F, SearchObserver* observer);
 
 // Work counters of one search, for tests and benchmarks. A work unit is one
@@ -47,8 +49,8 @@ struct SearchStats {
   std::uint64_t looks = 0;                 // points where the observer was (or would be) asked
   std::uint64_t maxUnitsBetweenLooks = 0;  // longest stretch, start and end included
   std::uint64_t blocks = 0;                // (N1, K, H2) blocks reached
-  std::uint64_t blocksScored = 0;          // blocks whose candidates were scored one by one
-  std::uint64_t blocksByDivisors = 0;      // blocks settled through divisors of M x R
+  std::uint64_t blocksScored = 0;          // blocks not passed over by their bound
+  std::uint64_t blocksByDivisors = 0;      // of those, settled (in part) through divisors of M x R
 };
 
 // The search asks the observer after at most this many work units...

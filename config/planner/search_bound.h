@@ -65,4 +65,39 @@ inline bool BlockMayImprove(double Hv, double KN1, int H2, double scaledBestErro
   return BoundDistance(Hv, H2) < BoundWindow(scaledBestError, KN1, H2);
 }
 
+// True when BlockMayImprove holds for at least one of H2 = 11 .. 4: the same
+// operations on all eight blocks of a K step at once.
+inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
+  const double scaledKN1 = scaledBestError * KN1;
+#if defined(__GNUC__)
+  // Two lanes a vector (SSE2, NEON); each lane rounds as the scalar code does.
+  using Lanes = double __attribute__((vector_size(16)));
+  using LaneMask = long long __attribute__((vector_size(16)));
+  constexpr Lanes kInverse[4] = {{1.0 / 11, 1.0 / 10}, {1.0 / 9, 1.0 / 8},
+                                 {1.0 / 7, 1.0 / 6},   {1.0 / 5, 1.0 / 4}};
+  constexpr double kTwo52 = 4503599627370496.0;
+  const Lanes hv = {Hv, Hv};
+  const Lanes sk = {scaledKN1, scaledKN1};
+  const Lanes two52 = {kTwo52, kTwo52};
+  const Lanes slack = {kBoundSlack, kBoundSlack};
+  constexpr LaneMask kAbs = {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};
+  LaneMask any = {0, 0};
+  for (const Lanes& inverse : kInverse) {
+    const Lanes q = hv * inverse;
+    const Lanes r = (q + two52) - two52;
+    const Lanes distance = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(q - r) & kAbs);
+    const Lanes window = sk * inverse + slack;
+    any |= distance < window;
+  }
+  return (any[0] | any[1]) != 0;
+#else
+  for (int H2 = 11; H2 >= 4; --H2) {
+    const double q = Hv * kInverseH2[H2];
+    const double distance = std::fabs(q - RoundHalfEvenNonNegative(q));
+    if (distance < scaledKN1 * kInverseH2[H2] + kBoundSlack) return true;
+  }
+  return false;
+#endif
+}
+
 }  // namespace config::planner::detail

@@ -1,7 +1,10 @@
 #include "search_oracle.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
+#include <system_error>
 
 // Built with -ffp-contract=off, like the planner library: every product and
 // sum below is rounded on its own, in the order written.
@@ -76,6 +79,58 @@ config::planner::SearchOutcome LiteralSearch(double F) {
   outcome.bestOutput = bestOutput;
   outcome.bestError = bestError;
   return outcome;
+}
+
+namespace {
+
+std::string ShortestText(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+bool ReadDouble(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+}  // namespace
+
+std::string FormatGoldenLine(const GoldenEntry& entry) {
+  const config::planner::SearchOutcome& o = entry.outcome;
+  std::ostringstream line;
+  line << entry.frequencyText << ' '
+       << (o.end == config::planner::SearchEnd::Exact ? "Exact" : "Inexact") << ' '
+       << o.settings.N1_HS << ' ' << o.settings.NC1_LS << ' ' << o.settings.N2_HS << ' '
+       << o.settings.N2_LS << ' ' << o.settings.GPS << ' ' << ShortestText(o.bestOutput) << ' '
+       << ShortestText(o.bestError);
+  return line.str();
+}
+
+std::optional<GoldenEntry> ParseGoldenLine(std::string_view line) {
+  std::istringstream in{std::string(line)};
+  GoldenEntry entry;
+  std::string end, output, error, rest;
+  config::planner::SearchSettings& s = entry.outcome.settings;
+  if (!(in >> entry.frequencyText >> end >> s.N1_HS >> s.NC1_LS >> s.N2_HS >> s.N2_LS >> s.GPS >>
+        output >> error) ||
+      (in >> rest)) {
+    return std::nullopt;
+  }
+  if (end == "Exact") {
+    entry.outcome.end = config::planner::SearchEnd::Exact;
+  } else if (end == "Inexact") {
+    entry.outcome.end = config::planner::SearchEnd::Inexact;
+  } else {
+    return std::nullopt;
+  }
+  if (!ReadDouble(entry.frequencyText, entry.F) || !ReadDouble(output, entry.outcome.bestOutput) ||
+      !ReadDouble(error, entry.outcome.bestError)) {
+    return std::nullopt;
+  }
+  entry.outcome.taken = true;
+  return entry;
 }
 
 }  // namespace planner_test

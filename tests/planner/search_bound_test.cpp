@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "config/planner/excluded_references.h"
+#include "config/planner/search_bound.h"
+#include "config/planner/search_divisors.h"
+
+namespace config::planner {
+namespace {
+
+// --- The excluded-reference table -------------------------------------------
+
+TEST(ExcludedReferenceTest, HoldsTheFortyThreeEntriesInOrder) {
+  const std::vector<std::int32_t> expected = {
+      2000000, 1500000, 1200000, 1000000, 750000, 600000, 500000, 400000, 375000,
+      300000,  250000,  240000,  200000,  187500, 150000, 125000, 120000, 100000,
+      93750,   80000,   75000,   62500,   60000,  50000,  48000,  46875,  40000,
+      37500,   32000,   31250,   30000,   25600,  25000,  24000,  20000,  1600000,
+      800000,  640000,  480000,  320000,  160000, 1920000, 960000};
+  EXPECT_EQ(kExcludedReferenceLastIndex, 42);
+  EXPECT_EQ(std::vector<std::int32_t>(kExcludedReferenceTable.begin(),
+                                      kExcludedReferenceTable.end()),
+            expected);
+  for (const std::int32_t R : expected) EXPECT_TRUE(IsExcludedReference(R)) << R;
+}
+
+TEST(ExcludedReferenceTest, OtherValuesAreNotExcluded) {
+  for (const std::int32_t R : {0, 1, 19999, 20001, 20025, 96000, 156250, 163840, 199975, 2000025,
+                               -20000}) {
+    EXPECT_FALSE(IsExcludedReference(R)) << R;
+  }
+}
+
+// --- Divisors of a product M x R --------------------------------------------
+
+constexpr std::uint32_t kAny = 0xFFFFFFFFu;
+
+struct DivisorCase {
+  const char* name;
+  std::uint32_t n, lo, hi, maxCofactor;
+  std::vector<std::uint32_t> expected;
+};
+
+class DivisorsTest : public testing::TestWithParam<DivisorCase> {};
+
+TEST_P(DivisorsTest, InRange) {
+  std::vector<std::uint32_t> divisors;
+  detail::DivisorFinder finder;
+  finder.Find(GetParam().n, GetParam().lo, GetParam().hi, GetParam().maxCofactor, divisors);
+  EXPECT_EQ(divisors, GetParam().expected);
+  // Again, now that any large prime factor is remembered.
+  finder.Find(GetParam().n, GetParam().lo, GetParam().hi, GetParam().maxCofactor, divisors);
+  EXPECT_EQ(divisors, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DivisorsTest,
+    testing::Values(
+        // 2e8 = 2^9 x 5^8, the product of the 100 MHz block (M 1280, R 156250).
+        DivisorCase{"TwoE8", 200000000, 1000, 1300, kAny, {1000, 1250, 1280}},
+        DivisorCase{"TwoE8CofactorBelow160000", 200000000, 1000, 1300, 160000, {1250, 1280}},
+        DivisorCase{"One", 1, 1, 1, kAny, {1}},
+        DivisorCase{"Prime", 1000000007, 1, 4294967295u, kAny, {1, 1000000007}},
+        DivisorCase{"PrimeCofactorBelowItself", 1000000007, 1, 100, 1000000006, {}},
+        // 2^32 - 1 = 3 x 5 x 17 x 257 x 65537.
+        DivisorCase{"AllOnes", 4294967295u, 60000, 70000, kAny, {65535, 65537}},
+        DivisorCase{"PowerOfTwo", 2147483648u, 1000, 5000, kAny, {1024, 2048, 4096}},
+        // 65521^2, the square of the largest prime below 2^16.
+        DivisorCase{"PrimeSquare", 4293001441u, 2, 4293001441u, kAny, {65521, 4293001441u}},
+        // 4 x 5 x 210719 x 96: the large prime fits neither side.
+        DivisorCase{"LargePrimeFitsNeither", 404580480, 1000, 40000, 200000, {}},
+        DivisorCase{"EmptyRange", 720720, 5000, 4000, kAny, {}}),
+    [](const testing::TestParamInfo<DivisorCase>& row) { return std::string(row.param.name); });
+
+// Random numbers, and multiples of a few primes above 2^16 as the products of
+// one search often are, through one finder that keeps its large primes.
+TEST(DivisorsTest, AgreeWithTrialOfEveryNumber) {
+  std::mt19937 random(20240501);
+  detail::DivisorFinder finder;
+  std::vector<std::uint32_t> divisors;
+  constexpr std::uint32_t kLargePrimes[] = {16331009, 210719, 65537, 1000003};
+  for (int round = 0; round < 60; ++round) {
+    std::uint32_t n = std::uniform_int_distribution<std::uint32_t>(2, 1u << 30)(random);
+    if (round % 2 == 1) {
+      const std::uint32_t p = kLargePrimes[(round / 2) % 4];
+      n = p * std::uniform_int_distribution<std::uint32_t>(1, (1u << 30) / p)(random);
+    }
+    const std::uint32_t lo = std::uniform_int_distribution<std::uint32_t>(1, 50000)(random);
+    const std::uint32_t hi = lo + std::uniform_int_distribution<std::uint32_t>(0, 500000)(random);
+    const std::uint32_t maxCofactor =
+        round % 3 == 0 ? kAny : std::uniform_int_distribution<std::uint32_t>(1, 400000)(random);
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t d = lo; d <= hi; ++d) {
+      if (n % d == 0 && n / d <= maxCofactor) expected.push_back(d);
+    }
+    finder.Find(n, lo, hi, maxCofactor, divisors);
+    EXPECT_EQ(divisors, expected) << n << " in [" << lo << ", " << hi << "]";
+  }
+}
+
+// --- Rounding -----------------------------------------------------------------
+
+TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
+  EXPECT_EQ(detail::RoundHalfEvenNonNegative(0.5), 0.0);
+  EXPECT_EQ(detail::RoundHalfEvenNonNegative(1.5), 2.0);
+  EXPECT_EQ(detail::RoundHalfEvenNonNegative(2.5), 2.0);
+  EXPECT_EQ(detail::RoundHalfEvenNonNegative(195312.5), 195312.0);
+  EXPECT_EQ(detail::RoundHalfEvenNonNegative(195313.5), 195314.0);
+  EXPECT_EQ(detail::RoundHalfEvenNonNegative(2.4999999999999996), 2.0);
+  EXPECT_EQ(detail::RoundHalfEvenNonNegative(1073741823.5), 1073741824.0);
+}
+
+// --- The block bound never leaves out a candidate that could be taken --------
+
+// Every candidate of the block scored as the loops score it; for each, the
+// bound with a best error just above the candidate's own must keep the block,
+// and the candidate's product must lie in the window around Q.
+void CheckBlock(double F, int N1, int K, int H2, int& checked) {
+  const double Hv = (F * N1) * K;
+  double mLo = std::floor((Hv / 200000) / H2 + 0.999);
+  if (mLo < 1) mLo = 1;
+  auto mHi = static_cast<std::int32_t>(std::floor((Hv / 20000) / H2));
+  if (mHi > 524288) mHi = 524288;
+  const double Q = Hv / H2;
+  const double KN1 = static_cast<double>(K * N1);
+  const double D = H2 / KN1;
+  for (auto M = static_cast<std::int32_t>(mLo); M <= mHi; ++M) {
+    auto R = static_cast<std::int32_t>(std::rint(Q / M));
+    if (IsExcludedReference(R)) R = 1;
+    const double P = static_cast<double>(M) * static_cast<double>(R);
+    const double e = std::fabs(D * P - F);
+    const double window = detail::BoundWindow(detail::ScaledBestError(e), KN1, H2);
+    ASSERT_TRUE(detail::BlockMayImprove(Hv, KN1, H2, detail::ScaledBestError(e)))
+        << "F " << F << " N1 " << N1 << " K " << K << " H2 " << H2 << " M " << M;
+    ASSERT_TRUE(detail::AnyBlockMayImprove(Hv, KN1, detail::ScaledBestError(e)));
+    if (window < 64) {
+      ASSERT_GE(P, std::ceil(Q - window)) << "F " << F << " K " << K << " M " << M;
+      ASSERT_LE(P, std::floor(Q + window)) << "F " << F << " K " << K << " M " << M;
+    }
+    ++checked;
+  }
+}
+
+struct BoundCase {
+  const char* name;
+  double F;
+};
+
+class BlockBoundTest : public testing::TestWithParam<BoundCase> {};
+
+// The bound matters most where Q lies close to an integer: those are the
+// blocks the search scores, and there the floating-point outputs decide.
+// Checks the first blocks of each N1 whose distance is below 1e-4 (the
+// search's slack is 1.5e-5), and the first block of each N1.
+TEST_P(BlockBoundTest, KeepsEveryCandidateThatCouldBeTaken) {
+  const double F = GetParam().F;
+  int checked = 0;
+  for (int N1 = 11; N1 >= 4; --N1) {
+    double kLo = std::floor((2.1e9 / F) / N1 + 0.999);
+    if (kLo < 1) kLo = 1;
+    auto kHi = static_cast<std::int32_t>(std::floor((3.25e9 / F) / N1));
+    if (kHi > 524288) kHi = 524288;
+    int near = 0;
+    for (std::int32_t K = kHi; K >= kLo && near < 6; --K) {
+      const double Hv = (F * N1) * K;
+      for (int H2 = 11; H2 >= 4; --H2) {
+        if (K == kHi || detail::BoundDistance(Hv, H2) < 1e-4) {
+          CheckBlock(F, N1, K, H2, checked);
+          if (K != kHi) ++near;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frequencies, BlockBoundTest,
+    testing::Values(BoundCase{"Lowest364_2", 364.2}, BoundCase{"Low1031_78927", 1031.78927},
+                    BoundCase{"Low2718_28183", 2718.28183},
+                    BoundCase{"Mid98765_4321", 98765.4321},
+                    BoundCase{"High77777777_7", 77777777.7},
+                    BoundCase{"Top812500000", 812500000}),
+    [](const testing::TestParamInfo<BoundCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace config::planner
