@@ -41,14 +41,14 @@ std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> r
   SettingsBlock block;
   block.outputEnabled = (report[kOutputByte] & 0x01u) != 0;
   block.driveStrength = std::min<int>(report[kDriveByte], kLastDriveStrength);
-  block.GPS = Le24(report, kGpsOffset);
-  block.N31 = Le24(report, kN31Offset) + 1;
-  block.N2_HS = report[kN2HsByte] + 4;
-  block.N2_LS = Le24(report, kN2LsOffset) + 1;
-  block.N1_HS = report[kN1HsByte] + 4;
-  block.NC1_LS = Le24(report, kNc1LsOffset) + 1;
-  block.NC2_LS = Le24(report, kNc2LsOffset) + 1;
-  block.BW = report[kBwByte];
+  block.pll.GPS = Le24(report, kGpsOffset);
+  block.pll.N31 = Le24(report, kN31Offset) + 1;
+  block.pll.N2_HS = report[kN2HsByte] + 4;
+  block.pll.N2_LS = Le24(report, kN2LsOffset) + 1;
+  block.pll.N1_HS = report[kN1HsByte] + 4;
+  block.pll.NC1_LS = Le24(report, kNc1LsOffset) + 1;
+  block.pll.NC2_LS = Le24(report, kNc2LsOffset) + 1;
+  block.pll.BW = report[kBwByte];
 
   if (HasTimecode(versionNumber)) {
     const std::uint8_t timecode = report[kTimecodeByte];
@@ -59,19 +59,6 @@ std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> r
     };
   }
   return block;
-}
-
-SettingsBoxTexts BoxTexts(const SettingsBlock& block) {
-  return SettingsBoxTexts{
-      .GPS = std::to_string(block.GPS),
-      .N31 = std::to_string(block.N31),
-      .N2_HS = std::to_string(block.N2_HS),
-      .N2_LS = std::to_string(block.N2_LS),
-      .N1_HS = std::to_string(block.N1_HS),
-      .NC1_LS = std::to_string(block.NC1_LS),
-      .NC2_LS = std::to_string(block.NC2_LS),
-      .BW = std::to_string(block.BW),
-  };
 }
 
 }  // namespace config::settings

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "config/planner/pll_fields.h"
+
 namespace config::settings {
 
 // Firmware gates on the device's VersionNumber.
@@ -45,33 +47,12 @@ struct TimecodeBlock {
 struct SettingsBlock {
   bool outputEnabled = false;
   int driveStrength = 0;  // Enc1 index 0..3
-  std::int32_t GPS = 0;
-  std::int32_t N31 = 0;
-  std::int32_t N2_HS = 0;
-  std::int32_t N2_LS = 0;
-  std::int32_t N1_HS = 0;
-  std::int32_t NC1_LS = 0;
-  std::int32_t NC2_LS = 0;
-  std::int32_t BW = 0;
+  planner::PllValues pll;  // the eight divider fields
   std::optional<TimecodeBlock> timecode;  // only when HasTimecode(version)
 };
 
 // Decodes `report` (byte 0 = report ID) read from firmware `versionNumber`.
 // A report shorter than kSettingsBlockLength is a failed read: std::nullopt.
 std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> report, std::uint16_t versionNumber);
-
-// The texts of the boxes the block fills, plain digits.
-struct SettingsBoxTexts {
-  std::string GPS;
-  std::string N31;
-  std::string N2_HS;
-  std::string N2_LS;
-  std::string N1_HS;
-  std::string NC1_LS;
-  std::string NC2_LS;
-  std::string BW;
-};
-
-SettingsBoxTexts BoxTexts(const SettingsBlock& block);
 
 }  // namespace config::settings

@@ -48,14 +48,14 @@ TEST_P(SettingsBlockFields, Decodes) {
   ASSERT_TRUE(block.has_value());
   EXPECT_EQ(block->outputEnabled, c.outputEnabled);
   EXPECT_EQ(block->driveStrength, c.driveStrength);
-  EXPECT_EQ(block->GPS, c.GPS);
-  EXPECT_EQ(block->N31, c.N31);
-  EXPECT_EQ(block->N2_HS, c.N2_HS);
-  EXPECT_EQ(block->N2_LS, c.N2_LS);
-  EXPECT_EQ(block->N1_HS, c.N1_HS);
-  EXPECT_EQ(block->NC1_LS, c.NC1_LS);
-  EXPECT_EQ(block->NC2_LS, c.NC2_LS);
-  EXPECT_EQ(block->BW, c.BW);
+  EXPECT_EQ(block->pll.GPS, c.GPS);
+  EXPECT_EQ(block->pll.N31, c.N31);
+  EXPECT_EQ(block->pll.N2_HS, c.N2_HS);
+  EXPECT_EQ(block->pll.N2_LS, c.N2_LS);
+  EXPECT_EQ(block->pll.N1_HS, c.N1_HS);
+  EXPECT_EQ(block->pll.NC1_LS, c.NC1_LS);
+  EXPECT_EQ(block->pll.NC2_LS, c.NC2_LS);
+  EXPECT_EQ(block->pll.BW, c.BW);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,15 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsBlockTexts, TenMegahertzBoxesShowPlainDigits) {
   const auto block = DecodeSettingsBlock(TenMegahertzBlock(), 280);
   ASSERT_TRUE(block.has_value());
-  const SettingsBoxTexts texts = BoxTexts(*block);
-  EXPECT_EQ(texts.GPS, "97600");
-  EXPECT_EQ(texts.N31, "1");
-  EXPECT_EQ(texts.N2_HS, "10");
-  EXPECT_EQ(texts.N2_LS, "6250");
-  EXPECT_EQ(texts.N1_HS, "5");
-  EXPECT_EQ(texts.NC1_LS, "122");
-  EXPECT_EQ(texts.NC2_LS, "122");
-  EXPECT_EQ(texts.BW, "9");
+  EXPECT_EQ(planner::ToFieldTexts(block->pll),
+            (planner::PllFieldTexts{"97600", "1", "10", "6250", "5", "122", "122", "9"}));
 }
 
 struct TimecodeCase {
@@ -171,7 +164,7 @@ TEST_P(SettingsBlockLength, ShortBlockFails) {
   const auto block = DecodeSettingsBlock(TenMegahertzBlock(c.length), c.version);
   ASSERT_EQ(block.has_value(), c.decodes);
   if (block) {
-    EXPECT_EQ(block->GPS, 97600);
+    EXPECT_EQ(block->pll.GPS, 97600);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/planner/ui/pll_boxes.h"
 #include "config/settings/fixed_lists.h"
 #include "config/settings/identity_text.h"
 #include "config/settings/settings_block.h"
@@ -28,10 +29,6 @@ constexpr int kBeforeSettingsPause = 5;
 // Identity strings are one byte per character (the low byte of each unit).
 QString Latin1(const std::string& text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Text(const std::string& digits) {
-  return QString::fromStdString(digits);
 }
 
 template <typename Entries>
@@ -183,15 +180,7 @@ bool SettingsPanel::ShowSettingsBlock(std::span<const std::uint8_t> report) {
   c.Enc1->setCurrentIndex(block->driveStrength);
   DriveStrengthClick();
   if (!m_window.SearchRunning()) {
-    const SettingsBoxTexts texts = BoxTexts(*block);
-    c.GPS->setText(Text(texts.GPS));
-    c.N31->setText(Text(texts.N31));
-    c.N2_HS->setText(Text(texts.N2_HS));
-    c.N2_LS->setText(Text(texts.N2_LS));
-    c.N1_HS->setText(Text(texts.N1_HS));
-    c.NC1_LS->setText(Text(texts.NC1_LS));
-    c.NC2_LS->setText(Text(texts.NC2_LS));
-    c.BW->setText(Text(texts.BW));
+    planner::ui::WritePllBoxes(c, planner::ToFieldTexts(block->pll));
     m_window.ShowDerivedFrequencies();
   }
 
