@@ -84,9 +84,6 @@ void frmMain::AdvancedClick() {
 void frmMain::ReadDeviceSettings() { m_settings->ReadDeviceSettings(); }
 void frmMain::ShowDerivedFrequencies() { m_planner->ShowDerivedFrequencies(); }
 void frmMain::SetFreqClick() { m_planner->SetFreqClick(); }
-void frmMain::FindFreqClick() { m_planner->FindFreqClick(); }
-void frmMain::FactoryClick() { m_planner->FactoryClick(); }
-void frmMain::SetControlsEnabled(bool enabled) { m_planner->SetControlsEnabled(enabled); }
 bool frmMain::SearchRunning() const { return m_planner->SearchRunning(); }
 void frmMain::OutputEnableClick() { m_settings->OutputEnableClick(); }
 void frmMain::DriveStrengthClick() { m_settings->DriveStrengthClick(); }

@@ -52,10 +52,6 @@ class frmMain final : public QWidget {
   void ShowDerivedFrequencies();
   void AdvancedClick();
   void SetFreqClick();
-  void FindFreqClick();
-  void FactoryClick();
-  // The twelve frequency controls on or off (the search locks them).
-  void SetControlsEnabled(bool enabled);
   // True while a frequency search runs off the window's thread: the planner
   // then owns Out1Freq, the divider boxes, BW, FindFreq and the twelve
   // frequency controls, and a settings read leaves them as they are.

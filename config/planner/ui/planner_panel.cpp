@@ -1,7 +1,6 @@
 #include "config/planner/ui/planner_panel.h"
 
 #include <QCheckBox>
-#include <QColor>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include "config/planner/ui/pll_boxes.h"
 #include "config/planner/ui/search_runner.h"
 #include "config/window/frm_main.h"
+#include "config/window/input_boxes.h"
 
 namespace config::planner::ui {
 namespace {
@@ -26,8 +26,6 @@ constexpr int kFactoryDriveStrength = 3;
 constexpr const char* kFactoryFrequency = "10000000";
 // The code every search writes into BW at its start.
 constexpr const char* kSearchBw = "15";
-
-const QColor kInvalidBackground(255, 200, 200);
 
 QString FromStd(const std::string& text) {
   return QString::fromStdString(text);
@@ -39,7 +37,6 @@ PlannerPanel::PlannerPanel(window::frmMain& window) : m_window(window) {
   auto& c = m_window.Ui();
   m_runner = new SearchRunner(&m_window);
   m_runner->setObjectName(QStringLiteral("SearchRunner"));
-  m_bwPalette = c.BW->palette();
 
   QObject::connect(c.FindFreq, &QPushButton::clicked, &m_window, [this] { FindFreqClick(); });
   QObject::connect(c.Factory, &QPushButton::clicked, &m_window, [this] { FactoryClick(); });
@@ -92,7 +89,7 @@ void PlannerPanel::FactoryClick() {
 
 void PlannerPanel::SearchPllSettings() {
   auto& c = m_window.Ui();
-  const char separator = DecimalSeparator();
+  const char separator = window::DecimalSeparator();
   const std::string typed = c.Out1Freq->text().toStdString();
   const auto F = ParseNumber(typed, separator);
   if (!F) {
@@ -102,12 +99,9 @@ void PlannerPanel::SearchPllSettings() {
   }
 
   if (const auto preset = FindPreset(*F)) {
+    // A preset ends as an exact search does.
     WritePllBoxes(c, ToFieldTexts(*preset));
-    SetControlsEnabled(true);
-    SetFindFreqIdle();
-    SetProgressWidth(0);
-    SetFreqClick();
-    c.Bar->hide();
+    FinishExactly();
     return;
   }
 
@@ -153,9 +147,7 @@ void PlannerPanel::OnSearchEnd(const SearchOutcome& outcome) {
   m_state = State::Finishing;
   if (!m_window.isVisible()) {
     // The window was closed during the search: nothing is sent or asked.
-    SetControlsEnabled(true);
-    SetFindFreqIdle();
-    SetProgressWidth(0);
+    ReturnToIdle();
     m_window.Ui().Bar->hide();
   } else if (m_cancelRequested || outcome.end == SearchEnd::Cancelled) {
     FinishCancelled();
@@ -173,9 +165,7 @@ void PlannerPanel::OnSearchEnd(const SearchOutcome& outcome) {
 }
 
 void PlannerPanel::FinishExactly() {
-  SetControlsEnabled(true);
-  SetFindFreqIdle();
-  SetProgressWidth(0);
+  ReturnToIdle();
   SetFreqClick();
   m_window.Ui().Bar->hide();
 }
@@ -192,9 +182,7 @@ void PlannerPanel::FinishInexactly(const SearchOutcome& outcome) {
   } else {
     m_window.ReadDeviceSettings();
   }
-  SetControlsEnabled(true);
-  SetFindFreqIdle();
-  SetProgressWidth(0);
+  ReturnToIdle();
   c.Bar->hide();
 }
 
@@ -210,10 +198,12 @@ void PlannerPanel::FinishCancelled() {
   c.FindFreq->setEnabled(true);
 }
 
-void PlannerPanel::SetFindFreqIdle() {
+void PlannerPanel::ReturnToIdle() {
+  SetControlsEnabled(true);
   QPushButton* findFreq = m_window.Ui().FindFreq;
   findFreq->setEnabled(true);
   findFreq->setText(QObject::tr("Set frequency"));
+  SetProgressWidth(0);
 }
 
 void PlannerPanel::SetProgressWidth(int width) {
@@ -228,7 +218,7 @@ void PlannerPanel::SetFreqClick() {
   const auto& flags = m_window.Flags();
   if (!link.Connected || !flags.SettingsLoaded) return;
 
-  const char separator = DecimalSeparator();
+  const char separator = window::DecimalSeparator();
   // A BW that is no byte code stops the write before anything changes.
   const PllFieldTexts typed = ReadPllBoxes(c);
   const auto bw = ParseNumber(typed.BW, separator);
@@ -252,7 +242,7 @@ void PlannerPanel::SetFreqClick() {
 void PlannerPanel::ShowDerivedFrequencies() {
   auto& c = m_window.Ui();
   if (SearchRunning()) return;  // the search holds Out1Freq
-  if (const auto text = planner::ShowDerivedFrequencies(ReadPllBoxes(c), DecimalSeparator())) {
+  if (const auto text = planner::ShowDerivedFrequencies(ReadPllBoxes(c), window::DecimalSeparator())) {
     c.Out1Freq->setText(FromStd(*text));
   }
 }
@@ -274,25 +264,15 @@ window::PromptAnswer PlannerPanel::Show(const PlanMessage& message) {
                                 FromStd(message.title), FromStd(message.text));
 }
 
-// The BW box in error: selected, red, dynamic property "invalid" = true and a
-// tooltip that says what it takes, until its text changes or a write passes.
+// The BW box stays marked until its text changes or a write passes.
 void PlannerPanel::MarkBwInvalid() {
   QLineEdit* bw = m_window.Ui().BW;
-  QPalette palette = m_bwPalette;
-  palette.setColor(QPalette::Base, kInvalidBackground);
-  bw->setPalette(palette);
-  bw->setProperty("invalid", true);
-  bw->setToolTip(QObject::tr("BW takes a whole number from 0 to 255"));
+  window::MarkBoxInvalid(bw, QObject::tr("BW takes a whole number from 0 to 255"));
   bw->setFocus();
-  bw->selectAll();
 }
 
 void PlannerPanel::ClearBwMark() {
-  QLineEdit* bw = m_window.Ui().BW;
-  if (!bw->property("invalid").toBool()) return;
-  bw->setPalette(m_bwPalette);
-  bw->setProperty("invalid", false);
-  bw->setToolTip(QString());
+  window::ClearBoxMark(m_window.Ui().BW);
 }
 
 }  // namespace config::planner::ui

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPalette>
 #include <QPointer>
 #include <string>
 
@@ -64,7 +63,8 @@ class PlannerPanel {
   void FinishExactly();
   void FinishInexactly(const SearchOutcome& outcome);
   void FinishCancelled();
-  void SetFindFreqIdle();
+  // The frequency controls enabled, FindFreq "Set frequency", Progress empty.
+  void ReturnToIdle();
   void SetProgressWidth(int width);
   window::PromptAnswer Show(const PlanMessage& message);
   void MarkBwInvalid();
@@ -79,7 +79,6 @@ class PlannerPanel {
   std::string m_typed;
   double m_requestedHz = 0.0;
   char m_separator = '.';
-  QPalette m_bwPalette;
 };
 
 }  // namespace config::planner::ui

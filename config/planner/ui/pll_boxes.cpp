@@ -1,7 +1,6 @@
 #include "config/planner/ui/pll_boxes.h"
 
 #include <QLineEdit>
-#include <QLocale>
 #include <string>
 
 #include "config/window/controls.h"
@@ -19,12 +18,6 @@ void SetText(QLineEdit* box, const std::string& text) {
 }
 
 }  // namespace
-
-char DecimalSeparator() {
-  const QString point = QLocale().decimalPoint();
-  if (point.size() == 1 && point[0].unicode() < 0x80) return static_cast<char>(point[0].unicode());
-  return '.';
-}
 
 PllFieldTexts ReadPllBoxes(const window::Controls& c) {
   return PllFieldTexts{Text(c.GPS),   Text(c.N31),    Text(c.N2_HS),  Text(c.N2_LS),

@@ -8,10 +8,6 @@ struct Controls;
 
 namespace config::planner::ui {
 
-// The user's decimal separator, as the planner logic takes it: the default
-// QLocale's, or '.' where that is not a single ASCII character.
-char DecimalSeparator();
-
 // The texts of the eight divider boxes of the "Advanced" panel, and back.
 // Writing leaves a box whose text is already right untouched (its caret and
 // selection stay).

@@ -4,45 +4,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
-#include <QVariant>
 #include <optional>
 
 #include "config/settings/byte_text.h"
 #include "config/settings/ui/settings_panel.h"
 #include "config/window/frm_main.h"
+#include "config/window/input_boxes.h"
 
 namespace config::settings::ui {
 namespace {
 
-constexpr char kInvalidProperty[] = "invalid";
-
-// The user's decimal separator; '.' where the locale's is not one plain byte.
-char DecimalSeparator() {
-  const QString point = QLocale().decimalPoint();
-  if (point.size() == 1 && point.at(0).unicode() < 0x80) return static_cast<char>(point.at(0).unicode());
-  return '.';
+std::optional<std::uint8_t> ReadByteBox(const QLineEdit* box) {
+  return ParseByteText(box->text().toStdString(), window::DecimalSeparator());
 }
 
-std::optional<std::uint8_t> ReadByteBox(const QLineEdit* box) {
-  return ParseByteText(box->text().toStdString(), DecimalSeparator());
+// A REG or DATA text that is not a byte stays marked until the text changes
+// or a write with two valid texts is sent.
+void MarkByteBoxInvalid(QLineEdit* box) {
+  window::MarkBoxInvalid(box, QObject::tr("Not a byte: enter a number from 0 to 255, or &H00 to &HFF"));
 }
 
 }  // namespace
-
-void MarkByteBoxInvalid(QLineEdit* box) {
-  box->setProperty(kInvalidProperty, true);
-  box->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(255, 192, 192); color: black; }"));
-  box->setToolTip(QObject::tr("Not a byte: enter a number from 0 to 255, or &H00 to &HFF"));
-  box->selectAll();
-}
-
-void ClearByteBoxMark(QLineEdit* box) {
-  if (!box->property(kInvalidProperty).toBool()) return;
-  box->setProperty(kInvalidProperty, false);
-  box->setStyleSheet(QString());
-  box->setToolTip(QString());
-}
 
 void SettingsPanel::OutputEnableClick() {
   if (!CanSend()) return;
@@ -80,8 +62,8 @@ void SettingsPanel::WriteRegisterClick() {
     first->setFocus();
     return;
   }
-  ClearByteBoxMark(c.REG);
-  ClearByteBoxMark(c.DATA);
+  window::ClearBoxMark(c.REG);
+  window::ClearBoxMark(c.DATA);
   m_window.Link().SendCommand(link::Command::RegisterWrite, RegisterWritePayload(*reg, *value));
 }
 

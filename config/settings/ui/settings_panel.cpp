@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "config/window/frm_main.h"
+#include "config/window/input_boxes.h"
 
 namespace config::settings::ui {
 
@@ -22,7 +23,7 @@ SettingsPanel::SettingsPanel(window::frmMain& window) : m_window(window) {
   QObject::connect(c.TimezoneOffset, &QComboBox::activated, &m_window,
                    [this](int) { TimezoneOffsetClick(); });
   for (QLineEdit* box : {c.REG, c.DATA}) {
-    QObject::connect(box, &QLineEdit::textChanged, box, [box] { ClearByteBoxMark(box); });
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { window::ClearBoxMark(box); });
   }
 }
 

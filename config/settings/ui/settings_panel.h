@@ -5,8 +5,6 @@
 
 #include "config/settings/commands.h"
 
-class QLineEdit;
-
 namespace config::window {
 class frmMain;
 }
@@ -53,12 +51,5 @@ class SettingsPanel {
   window::frmMain& m_window;
   LedBlinkToggle m_ledBlink;
 };
-
-// REG and DATA: a text that is not a byte is selected and shown in error
-// (dynamic property "invalid" = true, red background, a tooltip that says
-// what is accepted) until its text changes or a write with two valid texts
-// is sent.
-void MarkByteBoxInvalid(QLineEdit* box);
-void ClearByteBoxMark(QLineEdit* box);
 
 }  // namespace config::settings::ui
