@@ -22,13 +22,15 @@ using config::planner::SearchOutcome;
 using config::planner::SearchOutputFrequency;
 using config::planner::SearchStats;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 bool Same(const SearchOutcome& a, const SearchOutcome& b) {
-  return a.end == b.end && a.taken == b.taken && a.bestOutput == b.bestOutput &&
-         a.bestError == b.bestError && a.settings.GPS == b.settings.GPS &&
-         a.settings.N2_HS == b.settings.N2_HS && a.settings.N2_LS == b.settings.N2_LS &&
-         a.settings.N1_HS == b.settings.N1_HS && a.settings.NC1_LS == b.settings.NC1_LS;
+  return a.end == b.end && a.taken == b.taken && a.bestOutput == b.bestOutput && a.bestError == b.bestError &&
+         a.settings.GPS == b.settings.GPS && a.settings.N2_HS == b.settings.N2_HS &&
+         a.settings.N2_LS == b.settings.N2_LS && a.settings.N1_HS == b.settings.N1_HS &&
+         a.settings.NC1_LS == b.settings.NC1_LS;
 }
 
 // Notes the longest wall-clock stretch between two calls (and from the start
@@ -84,10 +86,10 @@ void BM_FastVersusLiteral(benchmark::State& state, double F) {
   }
 }
 
-#define SIDE_BY_SIDE(name, F)                                      \
-  BENCHMARK_CAPTURE(BM_FastVersusLiteral, name, F)                 \
-      ->Iterations(1)                                              \
-      ->UseManualTime()                                            \
+#define SIDE_BY_SIDE(name, F)                      \
+  BENCHMARK_CAPTURE(BM_FastVersusLiteral, name, F) \
+      ->Iterations(1)                              \
+      ->UseManualTime()                            \
       ->Unit(benchmark::kMillisecond)
 
 SIDE_BY_SIDE(Hz364_2, 364.2);
@@ -107,18 +109,28 @@ struct PanelEntry {
   double F;
 };
 
-constexpr PanelEntry kPanel[] = {
-    {"364.2", 364.2},           {"365", 365},
-    {"365.89123", 365.89123},   {"381.60606", 381.60606},
-    {"1031.78927", 1031.78927}, {"1151.34666", 1151.34666},
-    {"1500.00001", 1500.00001}, {"2718.28183", 2718.28183},
-    {"4999.99999", 4999.99999}, {"9876.54321", 9876.54321},
-    {"22222.2222", 22222.2222}, {"54321.0123", 54321.0123},
-    {"98765.4321", 98765.4321}, {"333333.333", 333333.333},
-    {"654321.987", 654321.987}, {"1474913.7579", 1474913.7579},
-    {"4214380", 4214380},       {"8755806.3", 8755806.3},
-    {"77777777.7", 77777777.7}, {"123456789", 123456789},
-    {"278072395.05", 278072395.05}, {"812500000", 812500000}};
+constexpr PanelEntry kPanel[] = {{"364.2", 364.2},
+                                 {"365", 365},
+                                 {"365.89123", 365.89123},
+                                 {"381.60606", 381.60606},
+                                 {"1031.78927", 1031.78927},
+                                 {"1151.34666", 1151.34666},
+                                 {"1500.00001", 1500.00001},
+                                 {"2718.28183", 2718.28183},
+                                 {"4999.99999", 4999.99999},
+                                 {"9876.54321", 9876.54321},
+                                 {"22222.2222", 22222.2222},
+                                 {"54321.0123", 54321.0123},
+                                 {"98765.4321", 98765.4321},
+                                 {"333333.333", 333333.333},
+                                 {"654321.987", 654321.987},
+                                 {"1474913.7579", 1474913.7579},
+                                 {"4214380", 4214380},
+                                 {"8755806.3", 8755806.3},
+                                 {"77777777.7", 77777777.7},
+                                 {"123456789", 123456789},
+                                 {"278072395.05", 278072395.05},
+                                 {"812500000", 812500000}};
 
 void BM_Fast(benchmark::State& state) {
   const PanelEntry& entry = kPanel[state.range(0)];
@@ -138,9 +150,7 @@ void BM_Fast(benchmark::State& state) {
   state.counters["max_us_between_looks"] = Seconds(observer.longest) * 1e6;
   state.SetLabel(std::string(entry.label) + (outcome.end == SearchEnd::Exact ? " exact" : " inexact"));
 }
-BENCHMARK(BM_Fast)
-    ->DenseRange(0, static_cast<int>(std::size(kPanel)) - 1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fast)->DenseRange(0, static_cast<int>(std::size(kPanel)) - 1)->Unit(benchmark::kMillisecond);
 
 // --- The fast search over a sweep of the whole range ------------------------
 

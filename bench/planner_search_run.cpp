@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   const config::planner::SearchOutcome o =
       literal ? planner_test::LiteralSearch(F) : config::planner::SearchOutputFrequency(F, nullptr);
   constexpr const char* kEnds[] = {"Exact", "Inexact", "Cancelled"};
-  std::printf("%s %.17g N1_HS %d NC1_LS %d N2_HS %d N2_LS %d GPS %d\n",
-              kEnds[static_cast<int>(o.end)], o.bestOutput, o.settings.N1_HS, o.settings.NC1_LS,
-              o.settings.N2_HS, o.settings.N2_LS, o.settings.GPS);
+  std::printf("%s %.17g N1_HS %d NC1_LS %d N2_HS %d N2_LS %d GPS %d\n", kEnds[static_cast<int>(o.end)],
+              o.bestOutput, o.settings.N1_HS, o.settings.NC1_LS, o.settings.N2_HS, o.settings.N2_LS,
+              o.settings.GPS);
   return 0;
 }

@@ -8,7 +8,8 @@
 
 namespace gui {
 
-std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform::Clock& clock, QString& error) {
+std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform::Clock& clock,
+                                        QString& error) {
   if (!options.simulate) return std::make_unique<hid::HidapiBus>();
   std::vector<sim::DeviceConfig> devices;
   if (options.simulationFile.isEmpty()) {
@@ -27,8 +28,9 @@ std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform:
 
   if (!options.simulationLogFile.isEmpty()) {
     // Line-buffered, so that whoever reads the file sees each request at once.
-    std::shared_ptr<std::FILE> file(std::fopen(qPrintable(options.simulationLogFile), "w"),
-                                    [](std::FILE* f) { if (f != nullptr) std::fclose(f); });
+    std::shared_ptr<std::FILE> file(std::fopen(qPrintable(options.simulationLogFile), "w"), [](std::FILE* f) {
+      if (f != nullptr) std::fclose(f);
+    });
     if (!file) {
       error = QStringLiteral("cannot write %1").arg(options.simulationLogFile);
       return nullptr;

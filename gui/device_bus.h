@@ -12,6 +12,7 @@ namespace gui {
 // The real HID bus, or the simulated devices when asked for (writing their
 // request log to the log file when one is given). Null with an error text
 // when the simulation file or the log file cannot be used.
-std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform::Clock& clock, QString& error);
+std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform::Clock& clock,
+                                        QString& error);
 
 }  // namespace gui

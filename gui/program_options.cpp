@@ -17,23 +17,27 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
                                                    "device, or those described in the JSON file FILE "
                                                    "(--simulate=FILE)."),
                                     QStringLiteral("FILE"));
-  const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                      QStringLiteral("Save a picture of the window to FILE.png after start-up, "
-                                                     "then exit."),
-                                      QStringLiteral("FILE.png"));
-  const QCommandLineOption dumpState(QStringLiteral("dump-state"),
-                                     QStringLiteral("Write the window's controls and their state to FILE.json "
-                                                    "after start-up, then exit."),
-                                     QStringLiteral("FILE.json"));
-  const QCommandLineOption simulationLog(QStringLiteral("simulation-log"),
-                                         QStringLiteral("With --simulate: write every request the simulated "
-                                                        "devices receive to FILE, a line each, as it happens."),
-                                         QStringLiteral("FILE"));
-  const QCommandLineOption slowSearch(QStringLiteral("slow-search"),
-                                      QStringLiteral("With --simulate: pause MS milliseconds (0 to 10000) at "
-                                                     "each progress report of the frequency search, so that a "
-                                                     "search lasts long enough to watch and cancel."),
-                                      QStringLiteral("MS"));
+  const QCommandLineOption screenshot(
+      QStringLiteral("screenshot"),
+      QStringLiteral("Save a picture of the window to FILE.png after start-up, "
+                     "then exit."),
+      QStringLiteral("FILE.png"));
+  const QCommandLineOption dumpState(
+      QStringLiteral("dump-state"),
+      QStringLiteral("Write the window's controls and their state to FILE.json "
+                     "after start-up, then exit."),
+      QStringLiteral("FILE.json"));
+  const QCommandLineOption simulationLog(
+      QStringLiteral("simulation-log"),
+      QStringLiteral("With --simulate: write every request the simulated "
+                     "devices receive to FILE, a line each, as it happens."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption slowSearch(
+      QStringLiteral("slow-search"),
+      QStringLiteral("With --simulate: pause MS milliseconds (0 to 10000) at "
+                     "each progress report of the frequency search, so that a "
+                     "search lasts long enough to watch and cancel."),
+      QStringLiteral("MS"));
   parser.addOption(simulate);
   parser.addOption(simulationLog);
   parser.addOption(slowSearch);

@@ -10,10 +10,10 @@ namespace gui {
 // The options every window program takes.
 struct ProgramOptions {
   bool simulate = false;
-  QString simulationFile;  // empty: the default simulated device
+  QString simulationFile;     // empty: the default simulated device
   QString simulationLogFile;  // with simulate: every request, a line each, as it happens
   int searchPauseMs = 0;      // with simulate: pause at each report of the frequency search
-  QString screenshotFile;  // act after the load handler, then exit
+  QString screenshotFile;     // act after the load handler, then exit
   QString dumpStateFile;
 };
 

@@ -31,8 +31,8 @@ QJsonObject ControlState(const QWidget& window, const QWidget& widget) {
   control[QStringLiteral("enabled")] = widget.isEnabled();
   control[QStringLiteral("visible")] = widget.isVisibleTo(&window);
   const auto* button = qobject_cast<const QAbstractButton*>(&widget);
-  control[QStringLiteral("checked")] = button && button->isCheckable() ? QJsonValue(button->isChecked())
-                                                                        : QJsonValue(QJsonValue::Null);
+  control[QStringLiteral("checked")] =
+      button && button->isCheckable() ? QJsonValue(button->isChecked()) : QJsonValue(QJsonValue::Null);
   if (const auto* list = qobject_cast<const QComboBox*>(&widget)) {
     QJsonArray items;
     for (int i = 0; i < list->count(); ++i) items.append(list->itemText(i));
@@ -72,6 +72,8 @@ bool DumpWindowState(const QWidget& window, const QString& path) {
   return file.write(json) == json.size();
 }
 
-bool SaveScreenshot(QWidget& window, const QString& path) { return window.grab().save(path, "PNG"); }
+bool SaveScreenshot(QWidget& window, const QString& path) {
+  return window.grab().save(path, "PNG");
+}
 
 }  // namespace gui

@@ -42,9 +42,7 @@ ProbeResult OpenBySerial(Bus& bus, const UsbIdentity& identity, const std::strin
 struct UpdaterIdentities {
   UsbIdentity application;
   UsbIdentity bootloader;
-  bool Matches(const DeviceInfo& info) const {
-    return application.Matches(info) || bootloader.Matches(info);
-  }
+  bool Matches(const DeviceInfo& info) const { return application.Matches(info) || bootloader.Matches(info); }
 };
 
 // Opens the first interface in enumeration order that the updater matches.

@@ -9,6 +9,8 @@ std::chrono::microseconds SteadyClock::Now() const {
       std::chrono::steady_clock::now().time_since_epoch());
 }
 
-void SteadyClock::Sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void SteadyClock::Sleep(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
 
 }  // namespace platform

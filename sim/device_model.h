@@ -1,7 +1,8 @@
 #pragma once
 
 // The byte model of one simulated clock in application mode, written from the
-// device's documented behaviour and from nothing in config/: a wrong offset in the programs must show up against it.
+// device's documented behaviour and from nothing in config/: a wrong offset in the programs must show up
+// against it.
 //
 // Settings block, as the device stores it and returns it to a plain get-feature:
 //

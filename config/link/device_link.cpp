@@ -13,7 +13,9 @@ void DeviceLink::Attach(std::unique_ptr<hid::Device> device, const hid::DeviceIn
   Capabilities = m_device ? m_device->Lengths() : hid::ReportLengths{};
 }
 
-void DeviceLink::Close() { m_device.reset(); }
+void DeviceLink::Close() {
+  m_device.reset();
+}
 
 bool DeviceLink::SendCommand(Command code, std::span<const std::uint8_t> payload) {
   if (!m_device) return false;
@@ -56,6 +58,8 @@ std::optional<std::string> DeviceLink::ReadSerialNumberString() {
   return m_device ? m_device->SerialNumberString() : std::nullopt;
 }
 
-void DeviceLink::Pause(int milliseconds) { m_clock.Sleep(std::chrono::milliseconds(milliseconds)); }
+void DeviceLink::Pause(int milliseconds) {
+  m_clock.Sleep(std::chrono::milliseconds(milliseconds));
+}
 
 }  // namespace config::link

@@ -13,6 +13,8 @@ std::optional<std::vector<std::uint8_t>> FrameCommand(std::size_t length, std::u
   return report;
 }
 
-std::vector<std::uint8_t> FeatureReadBuffer(std::size_t length) { return std::vector<std::uint8_t>(length, 0); }
+std::vector<std::uint8_t> FeatureReadBuffer(std::size_t length) {
+  return std::vector<std::uint8_t>(length, 0);
+}
 
 }  // namespace config::link

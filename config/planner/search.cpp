@@ -163,8 +163,8 @@ class Search {
   }
 
   // The M loop as written, for M_from .. M_to.
-  bool Literal(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M_from,
-               std::int32_t M_to, double Q, double D) {
+  bool Literal(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M_from, std::int32_t M_to,
+               double Q, double D) {
     if (m_sinceLook >= m_lookAt && !Look()) return false;
     for (std::int32_t M = M_from; M <= M_to; ++M) {
       auto R = static_cast<std::int32_t>(RoundHalfEvenNonNegative(Q / M));
@@ -188,8 +188,8 @@ class Search {
   // when D x P does not beat the best error as it stands now (it only falls).
   // That leaves at most one candidate per product, scored in M order as the
   // loop scores them.
-  bool ByDivisors(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M_lo,
-                  std::int32_t M_hi, double Q, double D, std::uint32_t pLo, std::uint32_t pHi) {
+  bool ByDivisors(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M_lo, std::int32_t M_hi,
+                  double Q, double D, std::uint32_t pLo, std::uint32_t pHi) {
     ++m_stats->blocksByDivisors;
     m_candidates.clear();
     // No M of the block has a larger R: round(Q / M) <= floor(Q / M_lo) + 1.
@@ -200,8 +200,7 @@ class Search {
       if (m_sinceLook >= m_lookAt && !Look()) return false;
       if (!(std::fabs(D * static_cast<double>(P) - m_F) < m_bestError)) continue;
       const std::uint64_t work = m_divisorFinder.Find(P, static_cast<std::uint32_t>(M_lo),
-                                                      static_cast<std::uint32_t>(M_hi), rMax,
-                                                      m_divisors);
+                                                      static_cast<std::uint32_t>(M_hi), rMax, m_divisors);
       m_units += work;
       m_sinceLook += work;
       for (const std::uint32_t divisor : m_divisors) {
@@ -229,8 +228,8 @@ class Search {
     return true;
   }
 
-  void Take(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M, std::int32_t R,
-            double Y, double e) {
+  void Take(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M, std::int32_t R, double Y,
+            double e) {
     m_bestError = e;
     m_scaledBest = detail::ScaledBestError(e);
     m_outcome.taken = true;

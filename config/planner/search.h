@@ -18,9 +18,9 @@ enum class SearchEnd { Exact, Inexact, Cancelled };
 
 struct SearchOutcome {
   SearchEnd end = SearchEnd::Inexact;
-  bool taken = false;          // some candidate was taken (else the best output is 0)
-  SearchSettings settings;     // the best candidate (valid when taken)
-  double bestOutput = 0.0;     // Hz
+  bool taken = false;       // some candidate was taken (else the best output is 0)
+  SearchSettings settings;  // the best candidate (valid when taken)
+  double bestOutput = 0.0;  // Hz
   double bestError = 999999999.0;
 };
 

@@ -30,11 +30,11 @@
 
 namespace config::planner::detail {
 
-inline constexpr double kBoundSlack = 1.0 / 65536.0;                 // units of P
+inline constexpr double kBoundSlack = 1.0 / 65536.0;                   // units of P
 inline constexpr double kBestErrorScale = 1.0 + 1.0 / 274877906944.0;  // 1 + 2^-38
 
 // fl(1/H2) for H2 = 4 .. 11.
-inline constexpr double kInverseH2[12] = {0,       0,       0,       0,        1.0 / 4,  1.0 / 5,
+inline constexpr double kInverseH2[12] = {0,       0,       0,       0,       1.0 / 4,  1.0 / 5,
                                           1.0 / 6, 1.0 / 7, 1.0 / 8, 1.0 / 9, 1.0 / 10, 1.0 / 11};
 
 // Nearest integer, halves to even, for 0 <= x < 2^52: the addition rounds to
@@ -45,7 +45,9 @@ inline double RoundHalfEvenNonNegative(double x) {
 }
 
 // The best error as the bound uses it.
-inline double ScaledBestError(double bestError) { return bestError * kBestErrorScale; }
+inline double ScaledBestError(double bestError) {
+  return bestError * kBestErrorScale;
+}
 
 // Half-width, in units of P, of the window around Q (or q') outside which no
 // product of the block (N1, K, H2) can give an error below the best, with
@@ -73,8 +75,8 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
   // Two lanes a vector (SSE2, NEON); each lane rounds as the scalar code does.
   using Lanes = double __attribute__((vector_size(16)));
   using LaneMask = long long __attribute__((vector_size(16)));
-  constexpr Lanes kInverse[4] = {{1.0 / 11, 1.0 / 10}, {1.0 / 9, 1.0 / 8},
-                                 {1.0 / 7, 1.0 / 6},   {1.0 / 5, 1.0 / 4}};
+  constexpr Lanes kInverse[4] = {
+      {1.0 / 11, 1.0 / 10}, {1.0 / 9, 1.0 / 8}, {1.0 / 7, 1.0 / 6}, {1.0 / 5, 1.0 / 4}};
   constexpr double kTwo52 = 4503599627370496.0;
   const Lanes hv = {Hv, Hv};
   const Lanes sk = {scaledKN1, scaledKN1};

@@ -16,8 +16,8 @@ class DivisorFinder {
   // n / d <= maxCofactor, in increasing order. Returns the work done: trial
   // divisions plus divisors generated (at most 6541 + 1344 + a few for any
   // 32-bit n).
-  std::uint64_t Find(std::uint32_t n, std::uint32_t lo, std::uint32_t hi,
-                     std::uint32_t maxCofactor, std::vector<std::uint32_t>& out);
+  std::uint64_t Find(std::uint32_t n, std::uint32_t lo, std::uint32_t hi, std::uint32_t maxCofactor,
+                     std::vector<std::uint32_t>& out);
 
  private:
   void Remember(std::uint32_t prime);

@@ -8,8 +8,12 @@ constexpr unsigned kMaxByte = 255;
 // Values are accumulated only up to here; anything larger is out of range anyway.
 constexpr unsigned kSaturation = 1000;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

@@ -29,9 +29,12 @@ std::optional<std::array<std::uint8_t, 1>> DriveStrengthPayload(int enc1Entry) {
   return std::array<std::uint8_t, 1>{static_cast<std::uint8_t>(enc1Entry)};
 }
 
-std::array<std::uint8_t, 2> RegisterWritePayload(std::uint8_t reg, std::uint8_t value) { return {reg, value}; }
+std::array<std::uint8_t, 2> RegisterWritePayload(std::uint8_t reg, std::uint8_t value) {
+  return {reg, value};
+}
 
-std::array<std::uint8_t, 12> GpsMessagePayload(std::uint8_t messageClass, std::uint8_t messageId, std::uint8_t rate) {
+std::array<std::uint8_t, 12> GpsMessagePayload(std::uint8_t messageClass, std::uint8_t messageId,
+                                               std::uint8_t rate) {
   return {kUbxClassCfg, kUbxIdMsg, kCfgMsgLength, 0, messageClass, messageId, rate, 0, 0, 0, 0, 0};
 }
 

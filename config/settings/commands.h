@@ -41,7 +41,8 @@ std::array<std::uint8_t, 2> RegisterWritePayload(std::uint8_t reg, std::uint8_t 
 //   report byte 7      message id
 //   report byte 8      rate on port 0 (one message per `rate` solutions; 0 = off)
 //   report bytes 9..13 0, rates on the other five ports
-std::array<std::uint8_t, 12> GpsMessagePayload(std::uint8_t messageClass, std::uint8_t messageId, std::uint8_t rate);
+std::array<std::uint8_t, 12> GpsMessagePayload(std::uint8_t messageClass, std::uint8_t messageId,
+                                               std::uint8_t rate);
 
 // The receiver messages the status display needs: switched on after every
 // settings read, off (kGpsMessageUnloadRate) when the window closes.

@@ -2,9 +2,13 @@
 
 namespace config::settings {
 
-std::string ManufacturerCaption(std::string_view manufacturer) { return " " + std::string(manufacturer); }
+std::string ManufacturerCaption(std::string_view manufacturer) {
+  return " " + std::string(manufacturer);
+}
 
-std::string ProductCaption(std::string_view product) { return " " + std::string(product); }
+std::string ProductCaption(std::string_view product) {
+  return " " + std::string(product);
+}
 
 std::string VersionCaption(std::uint16_t versionNumber) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";

@@ -31,11 +31,16 @@ std::int32_t Le24(std::span<const std::uint8_t> bytes, std::size_t offset) {
 
 }  // namespace
 
-bool HasBlock4Read(std::uint16_t versionNumber) { return versionNumber > kLastVersionWithoutBlock4; }
+bool HasBlock4Read(std::uint16_t versionNumber) {
+  return versionNumber > kLastVersionWithoutBlock4;
+}
 
-bool HasTimecode(std::uint16_t versionNumber) { return versionNumber > kLastVersionWithoutTimecode; }
+bool HasTimecode(std::uint16_t versionNumber) {
+  return versionNumber > kLastVersionWithoutTimecode;
+}
 
-std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> report, std::uint16_t versionNumber) {
+std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> report,
+                                                 std::uint16_t versionNumber) {
   if (report.size() < kSettingsBlockLength) return std::nullopt;
 
   SettingsBlock block;

@@ -46,13 +46,14 @@ struct TimecodeBlock {
 // The decoded block, fields as the boxes show them (offsets already added).
 struct SettingsBlock {
   bool outputEnabled = false;
-  int driveStrength = 0;  // Enc1 index 0..3
-  planner::PllValues pll;  // the eight divider fields
+  int driveStrength = 0;                  // Enc1 index 0..3
+  planner::PllValues pll;                 // the eight divider fields
   std::optional<TimecodeBlock> timecode;  // only when HasTimecode(version)
 };
 
 // Decodes `report` (byte 0 = report ID) read from firmware `versionNumber`.
 // A report shorter than kSettingsBlockLength is a failed read: std::nullopt.
-std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> report, std::uint16_t versionNumber);
+std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> report,
+                                                 std::uint16_t versionNumber);
 
 }  // namespace config::settings

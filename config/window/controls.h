@@ -27,8 +27,8 @@ struct Controls {
   QPushButton* FindFreq = nullptr;
   QPushButton* Factory = nullptr;
   QPushButton* Advanced = nullptr;
-  QFrame* Bar = nullptr;  // hidden while no search runs
-  QLabel* Label17 = nullptr;  // "Searching..."
+  QFrame* Bar = nullptr;       // hidden while no search runs
+  QLabel* Label17 = nullptr;   // "Searching..."
   QFrame* Progress = nullptr;  // grows inside Bar
 
   // Status

@@ -37,7 +37,9 @@ frmMain::frmMain(Services services, QWidget* parent)
   connect(&m_timer, &QTimer::timeout, this, &frmMain::TimerTick);
 }
 
-frmMain::~frmMain() { Unload(); }
+frmMain::~frmMain() {
+  Unload();
+}
 
 void frmMain::Load() {
   m_flags = {};
@@ -81,15 +83,33 @@ void frmMain::AdvancedClick() {
   }
 }
 
-void frmMain::ReadDeviceSettings() { m_settings->ReadDeviceSettings(); }
-void frmMain::ShowDerivedFrequencies() { m_planner->ShowDerivedFrequencies(); }
-void frmMain::SetFreqClick() { m_planner->SetFreqClick(); }
-bool frmMain::SearchRunning() const { return m_planner->SearchRunning(); }
-void frmMain::OutputEnableClick() { m_settings->OutputEnableClick(); }
-void frmMain::DriveStrengthClick() { m_settings->DriveStrengthClick(); }
-void frmMain::Scan_USB_devices() { m_picker->Scan_USB_devices(); }
-bool frmMain::FindTheHid() { return m_picker->FindTheHid(); }
-void frmMain::TimerTick() { m_poller->PollDevice(); }
+void frmMain::ReadDeviceSettings() {
+  m_settings->ReadDeviceSettings();
+}
+void frmMain::ShowDerivedFrequencies() {
+  m_planner->ShowDerivedFrequencies();
+}
+void frmMain::SetFreqClick() {
+  m_planner->SetFreqClick();
+}
+bool frmMain::SearchRunning() const {
+  return m_planner->SearchRunning();
+}
+void frmMain::OutputEnableClick() {
+  m_settings->OutputEnableClick();
+}
+void frmMain::DriveStrengthClick() {
+  m_settings->DriveStrengthClick();
+}
+void frmMain::Scan_USB_devices() {
+  m_picker->Scan_USB_devices();
+}
+bool frmMain::FindTheHid() {
+  return m_picker->FindTheHid();
+}
+void frmMain::TimerTick() {
+  m_poller->PollDevice();
+}
 
 void frmMain::UpdateStatusLine() {
   using link::FindOutcome;

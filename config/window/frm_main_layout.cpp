@@ -14,7 +14,9 @@
 namespace config::window {
 namespace {
 
-constexpr int Twips(int twips) { return twips / 15; }
+constexpr int Twips(int twips) {
+  return twips / 15;
+}
 
 template <typename Widget>
 Widget* Make(QWidget* parent, const char* name, const QString& accessibleName, QRect geometry) {
@@ -99,8 +101,10 @@ void frmMain::BuildControls() {
   MakeCaption(c.Frame1, tr("Made by"), QRect(12, 50, 105, 18));
   c.lblManuf = MakeLabel(c.Frame1, "lblManuf", QString(), tr("Made by"), QRect(118, 50, 170, 18));
   MakeCaption(c.Frame1, tr("Firmware version"), QRect(12, 74, 105, 18));
-  c.lblVersion = MakeLabel(c.Frame1, "lblVersion", QString(), tr("Firmware version"), QRect(118, 74, 170, 18));
-  c.SerNo = MakeList(c.Frame1, "SerNo", tr("Serial number"), QRect(12, 100, 105, 18), QRect(118, 96, 170, 24));
+  c.lblVersion =
+      MakeLabel(c.Frame1, "lblVersion", QString(), tr("Firmware version"), QRect(118, 74, 170, 18));
+  c.SerNo =
+      MakeList(c.Frame1, "SerNo", tr("Serial number"), QRect(12, 100, 105, 18), QRect(118, 96, 170, 24));
   c.Frame1->setEnabled(false);
 
   // Settings.
@@ -125,7 +129,8 @@ void frmMain::BuildControls() {
 
   // Status.
   c.Frame4 = MakeFrame(this, "Frame4", tr("Status"), 120, 4365, 4455, 1950);
-  c.PicSat = Make<QFrame>(c.Frame4, "PicSat", tr("Satellites signal to noise ratio, dB"), QRect(18, 22, 261, 68));
+  c.PicSat =
+      Make<QFrame>(c.Frame4, "PicSat", tr("Satellites signal to noise ratio, dB"), QRect(18, 22, 261, 68));
   c.PicSat->setToolTip(tr("Satellites signal to noise ratio, dB"));
   c.PicSat->setFrameShape(QFrame::Panel);
   c.PicSat->setFrameShadow(QFrame::Sunken);
@@ -135,14 +140,16 @@ void frmMain::BuildControls() {
   Indicator(c.LOL);
 
   // The status line in the free band below the Status frame (6,400 to 8,200 twips).
-  c.StatusLine = MakeLabel(this, "StatusLine", QString(), tr("Status line"), QRect(12, Twips(6400), 290, 110));
+  c.StatusLine =
+      MakeLabel(this, "StatusLine", QString(), tr("Status line"), QRect(12, Twips(6400), 290, 110));
   c.StatusLine->setWordWrap(true);
   c.StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   c.StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   // Right column: Advanced.
   c.Frame2 = MakeFrame(this, "Frame2", tr("Advanced"), 4800, 120, 4455, 6195);
-  c.Enc1 = MakeList(c.Frame2, "Enc1", tr("Output drive strength"), QRect(12, 28, 140, 18), QRect(160, 24, 124, 24));
+  c.Enc1 = MakeList(c.Frame2, "Enc1", tr("Output drive strength"), QRect(12, 28, 140, 18),
+                    QRect(160, 24, 124, 24));
   c.OUT1EN = MakeCheckBox(c.Frame2, "OUT1EN", tr("Enable output"), QRect(12, 58, 140, 24));
   c.OUT1ID = MakeButton(c.Frame2, "OUT1ID", tr("Blink LED"), QRect(160, 56, 124, 28));
   c.OUT1ID->setToolTip(tr("Blink front LED of this unit"));
@@ -156,7 +163,8 @@ void frmMain::BuildControls() {
   c.NC2_LS->hide();
   c.BW = MakeField(c.Frame2, "BW", tr("BW"), 268);
   c.SetFreq = MakeButton(c.Frame2, "SetFreq", tr("Update"), QRect(160, 300, 124, 28));
-  c.Label12 = MakeLabel(c.Frame2, "Label12", tr("GPS coordinates"), tr("GPS coordinates"), QRect(12, 340, 272, 30));
+  c.Label12 =
+      MakeLabel(c.Frame2, "Label12", tr("GPS coordinates"), tr("GPS coordinates"), QRect(12, 340, 272, 30));
   c.Label12->setToolTip(tr("Click to open in Google maps"));
   c.Label13 = MakeLabel(c.Frame2, "Label13", tr("UTC time"), tr("UTC time"), QRect(12, 374, 272, 30));
   c.Label13->setToolTip(tr("Click to set your local computer time from GPS"));
@@ -166,14 +174,15 @@ void frmMain::BuildControls() {
   c.TimecodeOn = MakeCheckBox(c.TimecodeFrame, "TimecodeOn", tr("Enable timecode"), QRect(12, 24, 200, 24));
   c.Framerate = MakeList(c.TimecodeFrame, "Framerate", tr("Framerate"), QRect(12, 58, 120, 18),
                          QRect(140, 54, 140, 24));
-  c.TimezoneOffset = MakeList(c.TimecodeFrame, "TimezoneOffset", tr("Timezone offset"), QRect(12, 88, 120, 18),
-                              QRect(140, 84, 140, 24));
+  c.TimezoneOffset = MakeList(c.TimecodeFrame, "TimezoneOffset", tr("Timezone offset"),
+                              QRect(12, 88, 120, 18), QRect(140, 84, 140, 24));
   c.TimecodeFrame->hide();
 
   // Service controls placed at 12,600 twips, below the window's lower edge.
   c.REG = Make<QLineEdit>(this, "REG", tr("Register"), QRect(12, Twips(12600), 60, 22));
   c.DATA = Make<QLineEdit>(this, "DATA", tr("Data"), QRect(80, Twips(12600), 60, 22));
-  c.WriteRegister = MakeButton(this, "WriteRegister", tr("Register write"), QRect(148, Twips(12600), 110, 24));
+  c.WriteRegister =
+      MakeButton(this, "WriteRegister", tr("Register write"), QRect(148, Twips(12600), 110, 24));
 }
 
 }  // namespace config::window

@@ -1,3 +1,5 @@
+#include "config/planner/search_bound.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "config/planner/excluded_references.h"
-#include "config/planner/search_bound.h"
 #include "config/planner/search_divisors.h"
 
 namespace config::planner {
@@ -16,21 +17,18 @@ namespace {
 
 TEST(ExcludedReferenceTest, HoldsTheFortyThreeEntriesInOrder) {
   const std::vector<std::int32_t> expected = {
-      2000000, 1500000, 1200000, 1000000, 750000, 600000, 500000, 400000, 375000,
-      300000,  250000,  240000,  200000,  187500, 150000, 125000, 120000, 100000,
-      93750,   80000,   75000,   62500,   60000,  50000,  48000,  46875,  40000,
-      37500,   32000,   31250,   30000,   25600,  25000,  24000,  20000,  1600000,
-      800000,  640000,  480000,  320000,  160000, 1920000, 960000};
+      2000000, 1500000, 1200000, 1000000, 750000, 600000, 500000, 400000, 375000,  300000, 250000,
+      240000,  200000,  187500,  150000,  125000, 120000, 100000, 93750,  80000,   75000,  62500,
+      60000,   50000,   48000,   46875,   40000,  37500,  32000,  31250,  30000,   25600,  25000,
+      24000,   20000,   1600000, 800000,  640000, 480000, 320000, 160000, 1920000, 960000};
   EXPECT_EQ(kExcludedReferenceLastIndex, 42);
-  EXPECT_EQ(std::vector<std::int32_t>(kExcludedReferenceTable.begin(),
-                                      kExcludedReferenceTable.end()),
+  EXPECT_EQ(std::vector<std::int32_t>(kExcludedReferenceTable.begin(), kExcludedReferenceTable.end()),
             expected);
   for (const std::int32_t R : expected) EXPECT_TRUE(IsExcludedReference(R)) << R;
 }
 
 TEST(ExcludedReferenceTest, OtherValuesAreNotExcluded) {
-  for (const std::int32_t R : {0, 1, 19999, 20001, 20025, 96000, 156250, 163840, 199975, 2000025,
-                               -20000}) {
+  for (const std::int32_t R : {0, 1, 19999, 20001, 20025, 96000, 156250, 163840, 199975, 2000025, -20000}) {
     EXPECT_FALSE(IsExcludedReference(R)) << R;
   }
 }
@@ -181,10 +179,8 @@ TEST_P(BlockBoundTest, KeepsEveryCandidateThatCouldBeTaken) {
 INSTANTIATE_TEST_SUITE_P(
     Frequencies, BlockBoundTest,
     testing::Values(BoundCase{"Lowest364_2", 364.2}, BoundCase{"Low1031_78927", 1031.78927},
-                    BoundCase{"Low2718_28183", 2718.28183},
-                    BoundCase{"Mid98765_4321", 98765.4321},
-                    BoundCase{"High77777777_7", 77777777.7},
-                    BoundCase{"Top812500000", 812500000}),
+                    BoundCase{"Low2718_28183", 2718.28183}, BoundCase{"Mid98765_4321", 98765.4321},
+                    BoundCase{"High77777777_7", 77777777.7}, BoundCase{"Top812500000", 812500000}),
     [](const testing::TestParamInfo<BoundCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

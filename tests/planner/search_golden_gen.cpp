@@ -27,18 +27,16 @@ namespace {
 // finish together. The loops take seconds to about two hours for these.
 constexpr const char* kFrequencies[] = {
     // Inexact below 1 MHz.
-    "1031.78927", "2718.28183", "9876.54321", "22222.2222", "381.60606", "54321.0123",
-    "77777.7777", "98765.4321", "271828.18284", "333333.333", "492249.37407", "654321.987",
-    "365.89123", "364.32982",
+    "1031.78927", "2718.28183", "9876.54321", "22222.2222", "381.60606", "54321.0123", "77777.7777",
+    "98765.4321", "271828.18284", "333333.333", "492249.37407", "654321.987", "365.89123", "364.32982",
     // Exact below 1 MHz, found after a long stretch of the loops.
-    "5432.10987", "12345.6789", "123456.789", "31415.9265", "1123.456", "370.37", "399.99",
-    "444.444",
+    "5432.10987", "12345.6789", "123456.789", "31415.9265", "1123.456", "370.37", "399.99", "444.444",
     // Above 1 MHz, inexact, where the loops take more than a second.
     "1474913.7579", "1624713.5398", "3356462.8432", "4214380", "5015183.4305", "8755806.3",
     // Low frequencies whose answer depends on rounding at the last bit: a
     // bound without the floating-point margin gives other settings for them.
-    "374.413852", "469.16135", "619.321125", "710.697285", "833.57085", "846.30544",
-    "847.1187", "1415.3092", "2287.1737"};
+    "374.413852", "469.16135", "619.321125", "710.697285", "833.57085", "846.30544", "847.1187", "1415.3092",
+    "2287.1737"};
 
 // The entries of an existing golden file, by frequency text.
 std::map<std::string, planner_test::GoldenEntry> ReadExisting(const char* path) {
@@ -90,8 +88,7 @@ int main(int argc, char** argv) {
       entry.frequencyText = kFrequencies[i];
       entry.F = std::strtod(kFrequencies[i], nullptr);
       entry.outcome = planner_test::LiteralSearch(entry.F);
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
       const std::lock_guard lock(printing);
       std::printf("%s  (%.1f s)\n", planner_test::FormatGoldenLine(entry).c_str(), seconds);
       std::fflush(stdout);
@@ -100,8 +97,7 @@ int main(int argc, char** argv) {
   std::vector<std::thread> pool;
   for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
   for (std::thread& thread : pool) thread.join();
-  const double minutes =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
+  const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
 
   for (const planner_test::GoldenEntry& entry : entries) {
     if (!entry.outcome.taken) {
@@ -116,8 +112,8 @@ int main(int argc, char** argv) {
          "# (planner_search_golden_gen, frequencies listed in search_golden_gen.cpp).\n";
   char timing[128];
   std::snprintf(timing, sizeof timing,
-                "# Last run: %zu of %zu frequencies in %.0f minutes with %zu threads.\n",
-                toRun.size(), count, minutes, threads);
+                "# Last run: %zu of %zu frequencies in %.0f minutes with %zu threads.\n", toRun.size(), count,
+                minutes, threads);
   out << timing
       << "# Columns: F end N1_HS NC1_LS N2_HS N2_LS GPS best_output best_error\n"
          "# (end is Exact or Inexact; doubles in shortest round-trip form).\n";

@@ -93,26 +93,26 @@ TEST_P(SearchProgressTest, FractionsGrowAndCallsComeOften) {
     EXPECT_LT(observer.fractions[i], 1.0);
     if (i == 0) continue;
     EXPECT_GE(observer.fractions[i], observer.fractions[i - 1]) << "call " << i;
-    EXPECT_LE(observer.workAtCall[i] - observer.workAtCall[i - 1], kMostWorkBetweenCalls)
-        << "call " << i;
+    EXPECT_LE(observer.workAtCall[i] - observer.workAtCall[i - 1], kMostWorkBetweenCalls) << "call " << i;
   }
   EXPECT_LE(stats.workUnits - observer.workAtCall.back(), kMostWorkBetweenCalls);
   EXPECT_LE(stats.maxUnitsBetweenLooks, kMostWorkBetweenCalls);
   EXPECT_EQ(stats.looks, observer.fractions.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frequencies, SearchProgressTest,
-    testing::Values(
-        // Every N1 from 11 down, about 4 million blocks.
-        ProgressCase{"Long2718_28183", 2718.28183, 0.0},
-        // Only N1 = 11 has K steps near the bottom of the range.
-        ProgressCase{"Lowest364_2", 364.2, 0.0},
-        // Only N1 = 4 has a K step at the top.
-        ProgressCase{"Highest812500000", 812500000, 0.875},
-        ProgressCase{"Inexact77777777_7", 77777777.7, 0.0},
-        ProgressCase{"Inexact98765_4321", 98765.4321, 0.0}),
-    [](const testing::TestParamInfo<ProgressCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frequencies, SearchProgressTest,
+                         testing::Values(
+                             // Every N1 from 11 down, about 4 million blocks.
+                             ProgressCase{"Long2718_28183", 2718.28183, 0.0},
+                             // Only N1 = 11 has K steps near the bottom of the range.
+                             ProgressCase{"Lowest364_2", 364.2, 0.0},
+                             // Only N1 = 4 has a K step at the top.
+                             ProgressCase{"Highest812500000", 812500000, 0.875},
+                             ProgressCase{"Inexact77777777_7", 77777777.7, 0.0},
+                             ProgressCase{"Inexact98765_4321", 98765.4321, 0.0}),
+                         [](const testing::TestParamInfo<ProgressCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 }  // namespace
 }  // namespace config::planner

@@ -14,11 +14,10 @@ namespace {
 
 // The reference frequencies the search never chooses, indices 0 to 42.
 constexpr std::int32_t kExcluded[43] = {
-    2000000, 1500000, 1200000, 1000000, 750000, 600000, 500000, 400000, 375000,
-    300000,  250000,  240000,  200000,  187500, 150000, 125000, 120000, 100000,
-    93750,   80000,   75000,   62500,   60000,  50000,  48000,  46875,  40000,
-    37500,   32000,   31250,   30000,   25600,  25000,  24000,  20000,  1600000,
-    800000,  640000,  480000,  320000,  160000, 1920000, 960000};
+    2000000, 1500000, 1200000, 1000000, 750000, 600000, 500000, 400000, 375000,  300000, 250000,
+    240000,  200000,  187500,  150000,  125000, 120000, 100000, 93750,  80000,   75000,  62500,
+    60000,   50000,   48000,   46875,   40000,  37500,  32000,  31250,  30000,   25600,  25000,
+    24000,   20000,   1600000, 800000,  640000, 480000, 320000, 160000, 1920000, 960000};
 constexpr int kExcludedLast = 42;
 
 }  // namespace
@@ -100,9 +99,8 @@ bool ReadDouble(const std::string& text, double& value) {
 std::string FormatGoldenLine(const GoldenEntry& entry) {
   const config::planner::SearchOutcome& o = entry.outcome;
   std::ostringstream line;
-  line << entry.frequencyText << ' '
-       << (o.end == config::planner::SearchEnd::Exact ? "Exact" : "Inexact") << ' '
-       << o.settings.N1_HS << ' ' << o.settings.NC1_LS << ' ' << o.settings.N2_HS << ' '
+  line << entry.frequencyText << ' ' << (o.end == config::planner::SearchEnd::Exact ? "Exact" : "Inexact")
+       << ' ' << o.settings.N1_HS << ' ' << o.settings.NC1_LS << ' ' << o.settings.N2_HS << ' '
        << o.settings.N2_LS << ' ' << o.settings.GPS << ' ' << ShortestText(o.bestOutput) << ' '
        << ShortestText(o.bestError);
   return line.str();
@@ -113,8 +111,8 @@ std::optional<GoldenEntry> ParseGoldenLine(std::string_view line) {
   GoldenEntry entry;
   std::string end, output, error, rest;
   config::planner::SearchSettings& s = entry.outcome.settings;
-  if (!(in >> entry.frequencyText >> end >> s.N1_HS >> s.NC1_LS >> s.N2_HS >> s.N2_LS >> s.GPS >>
-        output >> error) ||
+  if (!(in >> entry.frequencyText >> end >> s.N1_HS >> s.NC1_LS >> s.N2_HS >> s.N2_LS >> s.GPS >> output >>
+        error) ||
       (in >> rest)) {
     return std::nullopt;
   }

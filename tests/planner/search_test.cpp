@@ -18,8 +18,8 @@ void PrintTo(const SearchOutcome& o, std::ostream* os) {
   constexpr const char* kEnds[] = {"Exact", "Inexact", "Cancelled"};
   *os << kEnds[static_cast<int>(o.end)] << (o.taken ? "" : " (nothing taken)") << " best "
       << testing::PrintToString(o.bestOutput) << " off by " << testing::PrintToString(o.bestError)
-      << " {N1_HS " << o.settings.N1_HS << ", NC1_LS " << o.settings.NC1_LS << ", N2_HS "
-      << o.settings.N2_HS << ", N2_LS " << o.settings.N2_LS << ", GPS " << o.settings.GPS << "}";
+      << " {N1_HS " << o.settings.N1_HS << ", NC1_LS " << o.settings.NC1_LS << ", N2_HS " << o.settings.N2_HS
+      << ", N2_LS " << o.settings.N2_LS << ", GPS " << o.settings.GPS << "}";
 }
 
 namespace {
@@ -28,13 +28,13 @@ namespace {
 testing::AssertionResult SameOutcome(const SearchOutcome& fast, const SearchOutcome& literal) {
   const SearchSettings& a = fast.settings;
   const SearchSettings& b = literal.settings;
-  if (fast.end == literal.end && fast.taken == literal.taken && a.GPS == b.GPS &&
-      a.N2_HS == b.N2_HS && a.N2_LS == b.N2_LS && a.N1_HS == b.N1_HS && a.NC1_LS == b.NC1_LS &&
+  if (fast.end == literal.end && fast.taken == literal.taken && a.GPS == b.GPS && a.N2_HS == b.N2_HS &&
+      a.N2_LS == b.N2_LS && a.N1_HS == b.N1_HS && a.NC1_LS == b.NC1_LS &&
       fast.bestOutput == literal.bestOutput && fast.bestError == literal.bestError) {
     return testing::AssertionSuccess();
   }
-  return testing::AssertionFailure() << "fast search " << testing::PrintToString(fast)
-                                     << "\nliteral loops " << testing::PrintToString(literal);
+  return testing::AssertionFailure() << "fast search " << testing::PrintToString(fast) << "\nliteral loops "
+                                     << testing::PrintToString(literal);
 }
 
 struct CaseName {
@@ -54,7 +54,9 @@ struct ExampleCase {
   std::int32_t N1_HS, NC1_LS, N2_HS, N2_LS, GPS;
 };
 
-void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 void ExpectExample(const ExampleCase& c, const SearchOutcome& o) {
   EXPECT_EQ(o.end, c.end);
@@ -78,16 +80,16 @@ TEST_P(SearchExampleTest, LiteralLoopsGiveTheDocumentedSettings) {
   ExpectExample(GetParam(), planner_test::LiteralSearch(GetParam().F));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documented, SearchExampleTest,
-    testing::Values(
-        ExampleCase{"Exact100MHz", 100000000, SearchEnd::Exact, 100000000, 11, 4, 11, 2560, 156250},
-        ExampleCase{"Exact12288000", 12288000, SearchEnd::Exact, 12288000, 11, 48, 11, 3600, 163840},
-        ExampleCase{"Exact123456789", 123456789, SearchEnd::Exact, 123456789, 11, 4, 11, 7214,
-                    68454},
-        ExampleCase{"Inexact77777777_7", 77777777.7, SearchEnd::Inexact, 77777777.6875, 8, 8, 11,
-                    3398, 133174}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Documented, SearchExampleTest,
+                         testing::Values(ExampleCase{"Exact100MHz", 100000000, SearchEnd::Exact, 100000000,
+                                                     11, 4, 11, 2560, 156250},
+                                         ExampleCase{"Exact12288000", 12288000, SearchEnd::Exact, 12288000,
+                                                     11, 48, 11, 3600, 163840},
+                                         ExampleCase{"Exact123456789", 123456789, SearchEnd::Exact, 123456789,
+                                                     11, 4, 11, 7214, 68454},
+                                         ExampleCase{"Inexact77777777_7", 77777777.7, SearchEnd::Inexact,
+                                                     77777777.6875, 8, 8, 11, 3398, 133174}),
+                         CaseName{});
 
 // --- Fast search against the literal loops, where those take about a second --
 
@@ -96,13 +98,15 @@ struct FrequencyCase {
   double F;
 };
 
-void PrintTo(const FrequencyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FrequencyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SearchAgainstLoopsTest : public testing::TestWithParam<FrequencyCase> {};
 
 TEST_P(SearchAgainstLoopsTest, SameAnswer) {
-  EXPECT_TRUE(SameOutcome(SearchOutputFrequency(GetParam().F, nullptr),
-                          planner_test::LiteralSearch(GetParam().F)));
+  EXPECT_TRUE(
+      SameOutcome(SearchOutputFrequency(GetParam().F, nullptr), planner_test::LiteralSearch(GetParam().F)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,29 +117,26 @@ INSTANTIATE_TEST_SUITE_P(
         // loops still have one K step; further down and above the top they
         // have none and take nothing.
         FrequencyCase{"Lowest364_2", 364.2}, FrequencyCase{"Highest812500000", 812500000},
-        FrequencyCase{"Top812499999_9", 812499999.9},
-        FrequencyCase{"BelowLimitOneStep", 364.1301932},
+        FrequencyCase{"Top812499999_9", 812499999.9}, FrequencyCase{"BelowLimitOneStep", 364.1301932},
         FrequencyCase{"TooLow364", 364}, FrequencyCase{"TooHigh812500001", 812500001},
         // Low frequencies that end early on an exact hit.
-        FrequencyCase{"Exact365", 365}, FrequencyCase{"Exact500", 500},
-        FrequencyCase{"Exact1000", 1000}, FrequencyCase{"Exact1000_5", 1000.5},
+        FrequencyCase{"Exact365", 365}, FrequencyCase{"Exact500", 500}, FrequencyCase{"Exact1000", 1000},
+        FrequencyCase{"Exact1000_5", 1000.5},
         // Integers and fractions across the range, mostly inexact.
         FrequencyCase{"Int12123027_006", 12123027.006}, FrequencyCase{"Int14088561", 14088561},
         FrequencyCase{"Frac16868160_583094", 16868160.583094},
-        FrequencyCase{"Frac27827776_0047", 27827776.0047},
-        FrequencyCase{"Int50561752", 50561752}, FrequencyCase{"Int59151148", 59151148},
-        FrequencyCase{"Frac68392743_7793", 68392743.7793},
+        FrequencyCase{"Frac27827776_0047", 27827776.0047}, FrequencyCase{"Int50561752", 50561752},
+        FrequencyCase{"Int59151148", 59151148}, FrequencyCase{"Frac68392743_7793", 68392743.7793},
         FrequencyCase{"Frac132604099_33", 132604099.33},
         FrequencyCase{"Frac204882082_446677", 204882082.446677},
-        FrequencyCase{"Frac278072395_05", 278072395.05},
-        FrequencyCase{"Frac572355194_1141", 572355194.1141},
+        FrequencyCase{"Frac278072395_05", 278072395.05}, FrequencyCase{"Frac572355194_1141", 572355194.1141},
         FrequencyCase{"Int692994712", 692994712}, FrequencyCase{"Int10829893", 10829893},
         FrequencyCase{"Int1205270", 1205270}),
     CaseName{});
 
 TEST(SearchOutsideDomainTest, TakesNothing) {
-  for (const double F : {0.0, -1000.0, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity()}) {
+  for (const double F :
+       {0.0, -1000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     const SearchOutcome o = SearchOutputFrequency(F, nullptr);
     EXPECT_EQ(o.end, SearchEnd::Inexact) << F;
     EXPECT_FALSE(o.taken) << F;

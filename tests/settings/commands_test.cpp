@@ -35,7 +35,9 @@ int EntryOf(const List& list, const std::string& text) {
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-int ZoneEntryOf(const std::string& text) { return EntryOf(TimezoneOffsetEntries(), text); }
+int ZoneEntryOf(const std::string& text) {
+  return EntryOf(TimezoneOffsetEntries(), text);
+}
 
 struct PayloadCase {
   std::string name;
@@ -45,7 +47,9 @@ struct PayloadCase {
 
 class CommandPayloads : public testing::TestWithParam<PayloadCase> {};
 
-TEST_P(CommandPayloads, Bytes) { EXPECT_EQ(GetParam().payload, GetParam().expected); }
+TEST_P(CommandPayloads, Bytes) {
+  EXPECT_EQ(GetParam().payload, GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandPayloads,
@@ -56,20 +60,22 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"Drive32mA", ToBytes(DriveStrengthPayload(EntryOf(kEnc1Entries, "32mA"))), Bytes{3}},
         PayloadCase{"DriveNoEntry", ToBytes(DriveStrengthPayload(-1)), std::nullopt},
         PayloadCase{"DrivePastLastEntry", ToBytes(DriveStrengthPayload(4)), std::nullopt},
-        PayloadCase{
-            "Register16DataHexFF",
-            ToBytes(RegisterWritePayload(ParseByteText("16", '.').value_or(0), ParseByteText("&HFF", '.').value_or(0))),
-            Bytes{16, 255}},
+        PayloadCase{"Register16DataHexFF",
+                    ToBytes(RegisterWritePayload(ParseByteText("16", '.').value_or(0),
+                                                 ParseByteText("&HFF", '.').value_or(0))),
+                    Bytes{16, 255}},
         PayloadCase{"GpsMessageSvinfo20", ToBytes(GpsMessagePayload(1, 0x30, 20)),
                     Bytes{0x06, 0x01, 0x08, 0x00, 0x01, 0x30, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00}},
         PayloadCase{"GpsMessagePvtOff", ToBytes(GpsMessagePayload(1, 7, 0)),
                     Bytes{0x06, 0x01, 0x08, 0x00, 0x01, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        PayloadCase{"TimecodeOn30FpsUtc",
-                    ToBytes(TimecodeSettingsPayload(true, EntryOf(kFramerateEntries, "30 FPS"), ZoneEntryOf("UTC"))),
-                    Bytes{0x82, 0x00}},
-        PayloadCase{"TimecodeOff24FpsMinus5", ToBytes(TimecodeSettingsPayload(false, 0, 27)), Bytes{0x00, 0x4C}},
-        PayloadCase{"TimecodeOn25FpsMinus5", ToBytes(TimecodeSettingsPayload(true, 1, ZoneEntryOf("UTC -05:00"))),
-                    Bytes{0x81, 0x4C}},
+        PayloadCase{
+            "TimecodeOn30FpsUtc",
+            ToBytes(TimecodeSettingsPayload(true, EntryOf(kFramerateEntries, "30 FPS"), ZoneEntryOf("UTC"))),
+            Bytes{0x82, 0x00}},
+        PayloadCase{"TimecodeOff24FpsMinus5", ToBytes(TimecodeSettingsPayload(false, 0, 27)),
+                    Bytes{0x00, 0x4C}},
+        PayloadCase{"TimecodeOn25FpsMinus5",
+                    ToBytes(TimecodeSettingsPayload(true, 1, ZoneEntryOf("UTC -05:00"))), Bytes{0x81, 0x4C}},
         PayloadCase{"ZonePlus12", ToBytes(TimecodeSettingsPayload(false, 0, 95)), Bytes{0x00, 48}},
         PayloadCase{"ZoneMinus1145", ToBytes(TimecodeSettingsPayload(false, 0, 0)), Bytes{0x00, 49}},
         PayloadCase{"TimecodeNoZoneEntry", ToBytes(TimecodeSettingsPayload(true, 1, -1)), std::nullopt},

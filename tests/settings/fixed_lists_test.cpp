@@ -37,13 +37,16 @@ TEST(FixedLists, SelectedAfterFill) {
 
 TEST(FixedLists, FramerateBitsClampToLastEntry) {
   const std::vector<std::pair<std::uint8_t, int>> cases{{0, 0}, {1, 1}, {2, 2}, {3, 2}};
-  for (const auto& [bits, entry] : cases) EXPECT_EQ(FramerateEntryFromBits(bits), entry) << "bits " << int{bits};
+  for (const auto& [bits, entry] : cases)
+    EXPECT_EQ(FramerateEntryFromBits(bits), entry) << "bits " << int{bits};
 }
 
 TEST(FixedLists, ZoneByteToEntry) {
   const std::vector<std::pair<std::uint8_t, std::optional<int>>> cases{
-      {0, 47}, {1, 48}, {20, 67}, {48, 95}, {49, 0}, {76, 27}, {95, 46}, {96, std::nullopt}, {255, std::nullopt}};
-  for (const auto& [zone, entry] : cases) EXPECT_EQ(TimezoneEntryFromByte(zone), entry) << "byte " << int{zone};
+      {0, 47},  {1, 48},  {20, 67},           {48, 95},           {49, 0},
+      {76, 27}, {95, 46}, {96, std::nullopt}, {255, std::nullopt}};
+  for (const auto& [zone, entry] : cases)
+    EXPECT_EQ(TimezoneEntryFromByte(zone), entry) << "byte " << int{zone};
 }
 
 TEST(FixedLists, EntryToZoneByte) {

@@ -18,13 +18,16 @@ struct VersionCase {
 
 class VersionCaptionTable : public testing::TestWithParam<VersionCase> {};
 
-TEST_P(VersionCaptionTable, HighDecimalLowHex) { EXPECT_EQ(VersionCaption(GetParam().version), GetParam().caption); }
+TEST_P(VersionCaptionTable, HighDecimalLowHex) {
+  EXPECT_EQ(VersionCaption(GetParam().version), GetParam().caption);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, VersionCaptionTable,
                          testing::Values(VersionCase{"V280", 280, " 1.18"}, VersionCase{"V261", 261, " 1.5"},
                                          VersionCase{"V276", 276, " 1.14"}, VersionCase{"V275", 275, " 1.13"},
                                          VersionCase{"LowByteZero", 0x0100, " 1.0"},
-                                         VersionCase{"UpperCaseHex", 0x0AFF, " 10.FF"}, VersionCase{"Zero", 0, " 0.0"}),
+                                         VersionCase{"UpperCaseHex", 0x0AFF, " 10.FF"},
+                                         VersionCase{"Zero", 0, " 0.0"}),
                          testing_support::CaseName());
 
 TEST(IdentityCaptions, LeadingSpace) {

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"Drive24mA", {{2, 2}}, false, 2, 97600, 1, 10, 6250, 5, 122, 122, 9},
         FieldCase{"Drive7ReadAs32mA", {{2, 7}}, false, 3, 97600, 1, 10, 6250, 5, 122, 122, 9},
         FieldCase{"Drive255ReadAs32mA", {{2, 0xFF}}, false, 3, 97600, 1, 10, 6250, 5, 122, 122, 9},
-        FieldCase{"N31FieldZeroIsOne", {{6, 0}, {7, 0}, {8, 0}}, false, 0, 97600, 1, 10, 6250, 5, 122, 122, 9},
+        FieldCase{
+            "N31FieldZeroIsOne", {{6, 0}, {7, 0}, {8, 0}}, false, 0, 97600, 1, 10, 6250, 5, 122, 122, 9},
         FieldCase{"N31ThreeBytesLittleEndian",
                   {{6, 0x01}, {7, 0x02}, {8, 0x03}},
                   false,
@@ -94,9 +95,20 @@ INSTANTIATE_TEST_SUITE_P(
                   16777216,
                   122,
                   255},
-        FieldCase{"Nc2LsApartFromNc1Ls", {{17, 0x00}, {18, 0x01}}, false, 0, 97600, 1, 10, 6250, 5, 122, 257, 9},
         FieldCase{
-            "UnusedBytesIgnored", {{20, 0xFF}, {22, 0xFF}, {39, 0xFF}}, false, 0, 97600, 1, 10, 6250, 5, 122, 122, 9}),
+            "Nc2LsApartFromNc1Ls", {{17, 0x00}, {18, 0x01}}, false, 0, 97600, 1, 10, 6250, 5, 122, 257, 9},
+        FieldCase{"UnusedBytesIgnored",
+                  {{20, 0xFF}, {22, 0xFF}, {39, 0xFF}},
+                  false,
+                  0,
+                  97600,
+                  1,
+                  10,
+                  6250,
+                  5,
+                  122,
+                  122,
+                  9}),
     testing_support::CaseName());
 
 TEST(SettingsBlockTexts, TenMegahertzBoxesShowPlainDigits) {
@@ -121,7 +133,8 @@ class SettingsBlockTimecode : public testing::TestWithParam<TimecodeCase> {};
 
 TEST_P(SettingsBlockTimecode, SelectsEntries) {
   const TimecodeCase& c = GetParam();
-  const auto block = DecodeSettingsBlock(Patched(TenMegahertzBlock(), {{40, c.byte40}, {41, c.byte41}}), c.version);
+  const auto block =
+      DecodeSettingsBlock(Patched(TenMegahertzBlock(), {{40, c.byte40}, {41, c.byte41}}), c.version);
   ASSERT_TRUE(block.has_value());
   ASSERT_EQ(block->timecode.has_value(), c.read);
   if (!c.read) return;
@@ -141,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TimecodeCase{"Zone49IsMinus1145", 280, 0x00, 49, true, false, "24 FPS", "UTC -11:45"},
                     TimecodeCase{"Zone95IsMinus0015", 280, 0x00, 95, true, false, "24 FPS", "UTC -00:15"},
                     TimecodeCase{"Zone96SelectsNothing", 280, 0x00, 96, true, false, "24 FPS", std::nullopt},
-                    TimecodeCase{"Zone255SelectsNothing", 280, 0x00, 255, true, false, "24 FPS", std::nullopt},
+                    TimecodeCase{"Zone255SelectsNothing", 280, 0x00, 255, true, false, "24 FPS",
+                                 std::nullopt},
                     TimecodeCase{"Byte40x81IsOn25Fps", 280, 0x81, 0, true, true, "25 FPS", "UTC"},
                     TimecodeCase{"Byte40x82IsOn30Fps", 280, 0x82, 0, true, true, "30 FPS", "UTC"},
                     TimecodeCase{"MiddleBitsIgnored", 280, 0x7E, 0, true, false, "30 FPS", "UTC"},
@@ -168,7 +182,9 @@ TEST_P(SettingsBlockLength, ShortBlockFails) {
   }
 }
 
-TEST(SettingsBlockLength, EmptyFails) { EXPECT_FALSE(DecodeSettingsBlock({}, 280).has_value()); }
+TEST(SettingsBlockLength, EmptyFails) {
+  EXPECT_FALSE(DecodeSettingsBlock({}, 280).has_value());
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsBlockLength,
                          testing::Values(LengthCase{"Bytes41Fails", 41, 280, false},
@@ -192,11 +208,12 @@ TEST_P(FirmwareGates, OpenAboveTheirVersions) {
   EXPECT_EQ(HasTimecode(c.version), c.timecode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FirmwareGates,
-                         testing::Values(GateCase{"V261", 261, false, false}, GateCase{"V275", 275, false, false},
-                                         GateCase{"V276", 276, true, false}, GateCase{"V279", 279, true, false},
-                                         GateCase{"V280", 280, true, true}, GateCase{"VFFFF", 0xFFFF, true, true}),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirmwareGates,
+    testing::Values(GateCase{"V261", 261, false, false}, GateCase{"V275", 275, false, false},
+                    GateCase{"V276", 276, true, false}, GateCase{"V279", 279, true, false},
+                    GateCase{"V280", 280, true, true}, GateCase{"VFFFF", 0xFFFF, true, true}),
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace config::settings

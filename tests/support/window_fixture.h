@@ -19,8 +19,8 @@ namespace testing_support {
 class WindowTest : public ::testing::Test {
  protected:
   void Load() {
-    window = std::make_unique<config::window::frmMain>(
-        config::window::frmMain::Services{bus, clock, prompter});
+    window =
+        std::make_unique<config::window::frmMain>(config::window::frmMain::Services{bus, clock, prompter});
     window->Load();
   }
 

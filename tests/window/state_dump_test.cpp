@@ -31,8 +31,10 @@ TEST_F(WindowTest, StateDumpShowsTheFramesWhereTheLayoutPutsThem) {
   EXPECT_EQ(state["height"].toInt(), 555);
 
   const FrameGeometry frames[] = {
-      {"Frame1", "Hardware details", 8, 8, 297, 129},  {"Frame3", "Settings", 8, 144, 297, 141},
-      {"Frame4", "Status", 8, 291, 297, 130},          {"Frame2", "Advanced", 320, 8, 297, 413},
+      {"Frame1", "Hardware details", 8, 8, 297, 129},
+      {"Frame3", "Settings", 8, 144, 297, 141},
+      {"Frame4", "Status", 8, 291, 297, 130},
+      {"Frame2", "Advanced", 320, 8, 297, 413},
       {"TimecodeFrame", "Timecode", 322, 427, 295, 120},
   };
   for (const auto& frame : frames) {
@@ -56,12 +58,13 @@ TEST_F(WindowTest, EveryControlIsPresentWithAnAccessibleName) {
   Load();
   const QJsonObject state = gui::WindowState(*window);
   const char* names[] = {
-      "Frame1",  "lblProduct", "lblManuf", "lblVersion",    "SerNo",      "Frame3",    "Out1Freq",
-      "FindFreq", "Factory",   "Advanced", "Bar",           "Label17",    "Progress",  "Frame4",
-      "PicSat",  "LOS",        "LOL",      "Frame2",        "Enc1",       "OUT1EN",    "OUT1ID",
-      "GPS",     "N31",        "N2_HS",    "N2_LS",         "N1_HS",      "NC1_LS",    "NC2_LS",
-      "BW",      "SetFreq",    "Label12",  "Label13",       "TimecodeFrame", "TimecodeOn", "Framerate",
-      "TimezoneOffset", "REG", "DATA",     "WriteRegister", "StatusLine"};
+      "Frame1",   "lblProduct", "lblManuf",      "lblVersion", "SerNo",     "Frame3",
+      "Out1Freq", "FindFreq",   "Factory",       "Advanced",   "Bar",       "Label17",
+      "Progress", "Frame4",     "PicSat",        "LOS",        "LOL",       "Frame2",
+      "Enc1",     "OUT1EN",     "OUT1ID",        "GPS",        "N31",       "N2_HS",
+      "N2_LS",    "N1_HS",      "NC1_LS",        "NC2_LS",     "BW",        "SetFreq",
+      "Label12",  "Label13",    "TimecodeFrame", "TimecodeOn", "Framerate", "TimezoneOffset",
+      "REG",      "DATA",       "WriteRegister", "StatusLine"};
   for (const char* name : names) {
     const QJsonObject control = Control(state, name);
     EXPECT_EQ(control["objectName"].toString(), name);

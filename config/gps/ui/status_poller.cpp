@@ -1,7 +1,7 @@
 #include "config/gps/ui/status_poller.h"
 
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 
 #include "config/window/frm_main.h"
 
