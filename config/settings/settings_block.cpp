@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "config/link/little_endian.h"
+#include "config/planner/pll_layout.h"
+
 namespace config::settings {
 
 namespace {
@@ -11,23 +14,10 @@ constexpr std::uint16_t kLastVersionWithoutTimecode = 279;
 
 constexpr std::size_t kOutputByte = 1;
 constexpr std::size_t kDriveByte = 2;
-constexpr std::size_t kGpsOffset = 3;
-constexpr std::size_t kN31Offset = 6;
-constexpr std::size_t kN2HsByte = 9;
-constexpr std::size_t kN2LsOffset = 10;
-constexpr std::size_t kN1HsByte = 13;
-constexpr std::size_t kNc1LsOffset = 14;
-constexpr std::size_t kNc2LsOffset = 17;
-constexpr std::size_t kBwByte = 21;
 constexpr std::size_t kTimecodeByte = 40;
 constexpr std::size_t kTimeZoneByte = 41;
 
 constexpr int kLastDriveStrength = 3;
-
-std::int32_t Le24(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::int32_t>(bytes[offset]) | (static_cast<std::int32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<std::int32_t>(bytes[offset + 2]) << 16);
-}
 
 }  // namespace
 
@@ -46,14 +36,11 @@ std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> r
   SettingsBlock block;
   block.outputEnabled = (report[kOutputByte] & 0x01u) != 0;
   block.driveStrength = std::min<int>(report[kDriveByte], kLastDriveStrength);
-  block.pll.GPS = Le24(report, kGpsOffset);
-  block.pll.N31 = Le24(report, kN31Offset) + 1;
-  block.pll.N2_HS = report[kN2HsByte] + 4;
-  block.pll.N2_LS = Le24(report, kN2LsOffset) + 1;
-  block.pll.N1_HS = report[kN1HsByte] + 4;
-  block.pll.NC1_LS = Le24(report, kNc1LsOffset) + 1;
-  block.pll.NC2_LS = Le24(report, kNc2LsOffset) + 1;
-  block.pll.BW = report[kBwByte];
+  for (const planner::PllSlot& slot : planner::kPllLayout) {
+    const auto raw =
+        link::GetLittleEndian(report, planner::kSettingsBlockPllOffset + slot.payloadOffset, slot.width);
+    planner::FieldOf(block.pll, slot.field) = static_cast<std::int32_t>(raw) + slot.bias;
+  }
 
   if (HasTimecode(versionNumber)) {
     const std::uint8_t timecode = report[kTimecodeByte];
