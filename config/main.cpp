@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/planner/ui/search_runner.h"
+#include "config/session/device_session.h"
 #include "config/window/frm_main.h"
 #include "config/window/prompter.h"
 #include "gui/device_bus.h"
@@ -31,7 +32,8 @@ int main(int argc, char* argv[]) {
   }
 
   config::window::MessageBoxPrompter prompter;
-  config::window::frmMain window({*bus, clock, prompter});
+  config::session::DeviceSession session(*bus, clock);
+  config::window::frmMain window({session, prompter});
   if (options->searchPauseMs > 0) {
     window.findChild<config::planner::ui::SearchRunner*>(QStringLiteral("SearchRunner"))
         ->SetPauseAtEachReport(std::chrono::milliseconds(options->searchPauseMs));

@@ -17,13 +17,13 @@ void DeviceLink::Close() {
   m_device.reset();
 }
 
-bool DeviceLink::SendCommand(Command code, std::span<const std::uint8_t> payload) {
-  if (!m_device) return false;
+DeviceLink::Sent DeviceLink::SendCommand(Command code, std::span<const std::uint8_t> payload) {
+  if (!m_device) return {};
   auto report = FrameCommand(FeatureReportByteLength(), static_cast<std::uint8_t>(code), payload);
-  if (!report) return false;
+  if (!report) return {};
   const hid::Transfer result = m_device->SendFeatureReport(*report);
   LastResult = result.raw;
-  return result.ok;
+  return {std::move(*report), result.ok};
 }
 
 bool DeviceLink::ReadFeatureReport(std::vector<std::uint8_t>& buffer, std::size_t minimumLength) {

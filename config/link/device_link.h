@@ -30,21 +30,26 @@ class DeviceLink {
   std::string DevicePath;
   UsbAttributes Attributes;
   hid::ReportLengths Capabilities;
-  bool Connected = false;
   std::int32_t LastResult = 0;  // raw result of the last platform call for the device
 
   std::size_t FeatureReportByteLength() const { return Capabilities.feature; }
   std::size_t InputReportByteLength() const { return Capabilities.input; }
 
-  // Takes over an opened interface; Connected is left to the caller.
+  // Takes over an opened interface: the link is connected from now on.
   void Attach(std::unique_ptr<hid::Device> device, const hid::DeviceInfo& info);
   // Closes the device if one is open. Safe on a closed link.
   void Close();
-  bool IsOpen() const { return m_device != nullptr; }
+  // A device is open. Attach and Close are its only writers.
+  bool Connected() const { return m_device != nullptr; }
 
-  // Frames code and payload into a FeatureReport and sends it. False, with
-  // nothing sent, when no device is open or the payload does not fit.
-  bool SendCommand(Command code, std::span<const std::uint8_t> payload);
+  // A command as it went out: the whole report, and whether the device took it.
+  struct Sent {
+    std::vector<std::uint8_t> report;  // empty when nothing was sent
+    bool delivered = false;
+  };
+  // Frames code and payload into a FeatureReport and sends it. Nothing is
+  // sent when no device is open or the payload does not fit.
+  Sent SendCommand(Command code, std::span<const std::uint8_t> payload);
   // Reads the device's feature report into `buffer` (resized to the report
   // length). Fails when the report is shorter than `minimumLength` bytes.
   bool ReadFeatureReport(std::vector<std::uint8_t>& buffer, std::size_t minimumLength = 0);

@@ -14,7 +14,7 @@ ScanResult ScanDevices(hid::Bus& bus, const hid::UpdaterIdentities& identities) 
 
 FindOutcome FindTheHid(hid::Bus& bus, const hid::UsbIdentity& identity, const std::string& serial,
                        DeviceLink& link) {
-  link.Connected = false;
+  link.Close();
   hid::ProbeResult probe = hid::OpenBySerial(bus, identity, serial);
   link.LastResult = probe.raw;
   if (!probe.device) {
@@ -28,7 +28,6 @@ FindOutcome FindTheHid(hid::Bus& bus, const hid::UsbIdentity& identity, const st
     }
   }
   link.Attach(std::move(probe.device), probe.info);
-  link.Connected = true;
   return FindOutcome::Opened;
 }
 

@@ -21,8 +21,8 @@ ScanResult ScanDevices(hid::Bus& bus, const hid::UpdaterIdentities& identities);
 // Why FindTheHid opened nothing.
 enum class FindOutcome { Opened, NoDevice, NoPermission, OpenFailed };
 
-// Opens the device whose serial number equals `serial` into `link`; the caller
-// has closed any earlier device. Sets link.Connected and returns the outcome.
+// Opens the device whose serial number equals `serial` into `link` (closing
+// any earlier device first) and returns the outcome.
 FindOutcome FindTheHid(hid::Bus& bus, const hid::UsbIdentity& identity, const std::string& serial,
                        DeviceLink& link);
 

@@ -1,14 +1,11 @@
 #include "config/window/frm_main.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
-#include "config/gps/ui/status_poller.h"
-#include "config/link/ui/device_picker.h"
+#include "config/gps/ui/status_indicators.h"
+#include "config/link/ui/link_panel.h"
 #include "config/planner/ui/planner_panel.h"
 #include "config/settings/ui/settings_panel.h"
 
@@ -17,53 +14,76 @@ namespace config::window {
 frmMain::frmMain(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_services(services),
-      m_link(services.clock) {
+      m_session(services.session) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(tr("Quorvel Configuration"));
   setAccessibleName(tr("Quorvel Configuration"));
   setFixedSize(kWideWidth, kHeight);
   BuildControls();
-
-  m_timer.setObjectName(QStringLiteral("Timer"));
-  m_timer.setInterval(50);
-
-  m_picker = std::make_unique<link::ui::DevicePicker>(*this);
-  m_settings = std::make_unique<settings::ui::SettingsPanel>(*this);
-  m_planner = std::make_unique<planner::ui::PlannerPanel>(*this);
-  m_poller = std::make_unique<gps::ui::StatusPoller>(*this);
-
-  connect(m_controls.Advanced, &QPushButton::clicked, this, &frmMain::AdvancedClick);
-  connect(&m_timer, &QTimer::timeout, this, &frmMain::TimerTick);
+  BuildPanels(services);
 }
 
 frmMain::~frmMain() {
   Unload();
 }
 
+void frmMain::BuildPanels(Services services) {
+  Controls& c = m_controls;
+  m_link = new link::ui::LinkPanel({c.SerNo, c.StatusLine}, m_session, this);
+  m_settings = new settings::ui::SettingsPanel(
+      {c.Frame1, c.lblManuf, c.lblProduct, c.lblVersion, c.Enc1, c.OUT1EN, c.OUT1ID, c.TimecodeFrame,
+       c.TimecodeOn, c.Framerate, c.TimezoneOffset, c.REG, c.DATA, c.WriteRegister},
+      m_session, this);
+  m_planner =
+      new planner::ui::PlannerPanel({c.Frame3,
+                                     c.Out1Freq,
+                                     c.FindFreq,
+                                     c.Factory,
+                                     c.Advanced,
+                                     c.Bar,
+                                     c.Progress,
+                                     {c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS, c.NC1_LS, c.NC2_LS, c.BW},
+                                     c.SetFreq},
+                                    {m_session, services.prompter, this}, this);
+  m_indicators = new gps::ui::StatusIndicators({c.LOS, c.LOL}, this);
+
+  using link::ui::LinkPanel;
+  using planner::ui::PlannerPanel;
+  using settings::ui::SettingsPanel;
+  // Whoever opens a device or gives up a search has the settings read back.
+  connect(m_link, &LinkPanel::SettingsReadWanted, m_settings, &SettingsPanel::ReadDeviceSettings);
+  connect(m_planner, &PlannerPanel::SettingsReadWanted, m_settings, &SettingsPanel::ReadDeviceSettings);
+  connect(m_settings, &SettingsPanel::SettingsReadStarted, m_planner, &PlannerPanel::ClearForSettingsRead);
+  connect(m_settings, &SettingsPanel::SettingsRead, m_planner, &PlannerPanel::ShowSettingsRead);
+  connect(m_settings, &SettingsPanel::SettingsRead, this, [this](const session::DeviceState& state) {
+    // Timecode on: the Advanced panel comes into view.
+    if (state.block && state.block->timecode && state.block->timecode->on) ShowAdvanced();
+  });
+  connect(m_settings, &SettingsPanel::TimecodeLockApplied, m_planner, &PlannerPanel::ApplyTimecodeLock);
+  connect(m_planner, &PlannerPanel::FactoryDefaultsSent, m_settings, &SettingsPanel::ShowFactoryDefaults);
+  connect(m_link, &LinkPanel::InputReportsRead, m_indicators, &gps::ui::StatusIndicators::ShowReports);
+  connect(m_link, &LinkPanel::LinkLost, m_indicators, &gps::ui::StatusIndicators::ShowLinkLost);
+  connect(m_link, &LinkPanel::LinkLost, m_settings, &SettingsPanel::HideTimecode);
+  connect(c.Advanced, &QPushButton::clicked, this, &frmMain::AdvancedClick);
+}
+
 void frmMain::Load() {
-  m_flags = {};
-  AdvancedClick();  // AdvancedHidden starts false: this makes the window narrow
+  AdvancedClick();  // the window starts wide: this makes it narrow
   show();
   if (const QScreen* display = screen()) {
     move(display->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
-  Scan_USB_devices();
-  m_link.Connected = FindTheHid();
-  ReadDeviceSettings();
-  m_timer.start();
+  m_link->Scan_USB_devices();
+  m_link->FindTheHid();
+  m_settings->ReadDeviceSettings();
+  m_link->StartTimer();
 }
 
 void frmMain::Unload() {
   if (m_unloaded) return;
   m_unloaded = true;
-  m_settings->SwitchGpsMessagesOff();
-  m_timer.stop();
-  m_flags.DeviceListReady = false;
-  if (m_link.Connected || m_link.IsOpen()) {
-    m_link.Connected = false;
-    m_link.Close();
-  }
+  m_link->StopTimer();
+  m_session.Unload();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -72,67 +92,13 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::AdvancedClick() {
-  if (AdvancedHidden) {
-    AdvancedHidden = false;
-    setFixedSize(kWideWidth, kHeight);
-    m_controls.Advanced->setText(tr("Advanced  <<<"));
-  } else {
-    AdvancedHidden = true;
-    setFixedSize(kNarrowWidth, kHeight);
-    m_controls.Advanced->setText(tr("Advanced  >>>"));
-  }
+  m_advancedHidden = !m_advancedHidden;
+  setFixedSize(m_advancedHidden ? kNarrowWidth : kWideWidth, kHeight);
+  m_controls.Advanced->setText(m_advancedHidden ? tr("Advanced  >>>") : tr("Advanced  <<<"));
 }
 
-void frmMain::ReadDeviceSettings() {
-  m_settings->ReadDeviceSettings();
-}
-void frmMain::ShowDerivedFrequencies() {
-  m_planner->ShowDerivedFrequencies();
-}
-void frmMain::SetFreqClick() {
-  m_planner->SetFreqClick();
-}
-bool frmMain::SearchRunning() const {
-  return m_planner->SearchRunning();
-}
-void frmMain::OutputEnableClick() {
-  m_settings->OutputEnableClick();
-}
-void frmMain::DriveStrengthClick() {
-  m_settings->DriveStrengthClick();
-}
-void frmMain::Scan_USB_devices() {
-  m_picker->Scan_USB_devices();
-}
-bool frmMain::FindTheHid() {
-  return m_picker->FindTheHid();
-}
-void frmMain::TimerTick() {
-  m_poller->PollDevice();
-}
-
-void frmMain::UpdateStatusLine() {
-  using link::FindOutcome;
-  const QString serial = m_controls.SerNo->currentText();
-  QString text;
-  switch (m_searchState.find) {
-    case FindOutcome::Opened:
-      break;
-    case FindOutcome::NoPermission:
-      text = tr("Device %1 is attached, but you have no permission to open it. Install the udev rule "
-                "that comes with this program (see its README), then unplug and replug the device.")
-                 .arg(serial);
-      break;
-    case FindOutcome::OpenFailed:
-      text = tr("Device %1 is attached but could not be opened.").arg(serial);
-      break;
-    case FindOutcome::NoDevice:
-      text = m_searchState.scan.bootloaderPresent
-                 ? tr("A device is attached in bootloader mode only: run quorvel to update its firmware.")
-                 : tr("No device attached.");
-      break;
-  }
-  m_controls.StatusLine->setText(text);
+void frmMain::ShowAdvanced() {
+  if (m_advancedHidden) AdvancedClick();
 }
 
 }  // namespace config::window

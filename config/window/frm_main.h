@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
-#include <memory>
 
-#include "config/link/device_link.h"
-#include "config/link/discovery.h"
-#include "config/link/link_flags.h"
+#include "config/session/device_session.h"
 #include "config/window/controls.h"
 #include "config/window/prompter.h"
-#include "hid/bus.h"
-#include "platform/clock.h"
 
 namespace config::link::ui {
-class DevicePicker;
+class LinkPanel;
 }
 namespace config::settings::ui {
 class SettingsPanel;
@@ -22,20 +16,20 @@ namespace config::planner::ui {
 class PlannerPanel;
 }
 namespace config::gps::ui {
-class StatusPoller;
+class StatusIndicators;
 }
 
 namespace config::window {
 
-// The configuration window. It owns the controls, the link and the flags, and
-// delegates each subsystem's work to that subsystem's panel.
+// The configuration window: it builds the controls and the panels, hands
+// each panel its own controls and the device session, and wires the panels'
+// signals to one another. The panels do the work.
 class frmMain final : public QWidget {
   Q_OBJECT
 
  public:
   struct Services {
-    hid::Bus& bus;
-    platform::Clock& clock;
+    session::DeviceSession& session;
     Prompter& prompter;
   };
 
@@ -47,39 +41,8 @@ class frmMain final : public QWidget {
   // The unload handler; runs once, on close or destruction.
   void Unload();
 
-  // Operations the subsystems call on one another.
-  void ReadDeviceSettings();
-  void ShowDerivedFrequencies();
-  void AdvancedClick();
-  void SetFreqClick();
-  // True while a frequency search runs off the window's thread: the planner
-  // then owns Out1Freq, the divider boxes, BW, FindFreq and the twelve
-  // frequency controls, and a settings read leaves them as they are.
-  bool SearchRunning() const;
-  // Click handlers of OUT1EN and Enc1, for code that sets those controls (Factory).
-  void OutputEnableClick();
-  void DriveStrengthClick();
-  void Scan_USB_devices();
-  bool FindTheHid();
-  void UpdateStatusLine();
-  // The Timer's tick: the status poller.
-  void TimerTick();
-
-  Controls& Ui() { return m_controls; }
-  link::DeviceLink& Link() { return m_link; }
-  link::LinkFlags& Flags() { return m_flags; }
-  QTimer& Timer() { return m_timer; }
-  hid::Bus& Bus() { return m_services.bus; }
-  Prompter& Prompts() { return m_services.prompter; }
-  platform::Clock& Clock() { return m_services.clock; }
-  bool AdvancedHidden = false;
-
-  // What the status line reports about the device search.
-  struct DeviceSearchState {
-    link::ScanResult scan;
-    link::FindOutcome find = link::FindOutcome::NoDevice;
-  };
-  DeviceSearchState& SearchState() { return m_searchState; }
+  // The Advanced panel is out of view: the window is narrow.
+  bool AdvancedHidden() const { return m_advancedHidden; }
 
   static constexpr int kHeight = 555;       // 8,325 twips
   static constexpr int kNarrowWidth = 318;  // 4,770 twips
@@ -90,19 +53,20 @@ class frmMain final : public QWidget {
 
  private:
   void BuildControls();
+  void BuildPanels(Services services);
+  // The Click handler of Advanced: widens or narrows the window.
+  void AdvancedClick();
+  void ShowAdvanced();
 
-  Services m_services;
+  session::DeviceSession& m_session;
   Controls m_controls;
-  link::DeviceLink m_link;
-  link::LinkFlags m_flags;
-  QTimer m_timer;
-  DeviceSearchState m_searchState;
+  bool m_advancedHidden = false;
   bool m_unloaded = false;
 
-  std::unique_ptr<link::ui::DevicePicker> m_picker;
-  std::unique_ptr<settings::ui::SettingsPanel> m_settings;
-  std::unique_ptr<planner::ui::PlannerPanel> m_planner;
-  std::unique_ptr<gps::ui::StatusPoller> m_poller;
+  link::ui::LinkPanel* m_link = nullptr;
+  settings::ui::SettingsPanel* m_settings = nullptr;
+  planner::ui::PlannerPanel* m_planner = nullptr;
+  gps::ui::StatusIndicators* m_indicators = nullptr;
 };
 
 }  // namespace config::window

@@ -32,12 +32,14 @@ class DeviceLinkTest : public ::testing::Test {
 TEST_F(DeviceLinkTest, SendsTheFramedReportAndKeepsTheRawResult) {
   Open();
   const std::uint8_t payload[] = {2};
-  EXPECT_TRUE(link.SendCommand(Command::DriveStrength, payload));
+  const auto sent = link.SendCommand(Command::DriveStrength, payload);
+  EXPECT_TRUE(sent.delivered);
   ASSERT_EQ(bus.Log().SentReports().size(), 1u);
   std::vector<std::uint8_t> expected(65, 0);
   expected[1] = 3;
   expected[2] = 2;
   EXPECT_EQ(bus.Log().SentReports()[0], expected);
+  EXPECT_EQ(sent.report, expected);
   EXPECT_GE(link.LastResult, 0);
 }
 
@@ -45,7 +47,9 @@ TEST_F(DeviceLinkTest, RefusedRequestFailsWithoutRetry) {
   Open();
   bus.RefuseNextRequests(id, 1);
   const std::uint8_t payload[] = {1};
-  EXPECT_FALSE(link.SendCommand(Command::BlinkLed, payload));
+  const auto sent = link.SendCommand(Command::BlinkLed, payload);
+  EXPECT_FALSE(sent.delivered);
+  EXPECT_EQ(sent.report.size(), 65u);
   EXPECT_EQ(link.LastResult, -1);
   EXPECT_EQ(bus.Log().Only({RequestKind::SendFeature}).size(), 1u);
 }
@@ -53,7 +57,9 @@ TEST_F(DeviceLinkTest, RefusedRequestFailsWithoutRetry) {
 TEST_F(DeviceLinkTest, PayloadLongerThanTheReportIsNotSent) {
   Open(/*featureLength=*/20);
   const std::vector<std::uint8_t> pll(19, 1);  // bytes 2..20: one byte past a 20-byte report
-  EXPECT_FALSE(link.SendCommand(Command::PllSettings, pll));
+  const auto sent = link.SendCommand(Command::PllSettings, pll);
+  EXPECT_FALSE(sent.delivered);
+  EXPECT_TRUE(sent.report.empty());
   EXPECT_TRUE(bus.Log().SentReports().empty());
 }
 

@@ -55,7 +55,7 @@ TEST_F(DiscoveryTest, OpensOnlyTheFirstInterfaceWithTheSelectedSerial) {
 
   EXPECT_EQ(Scan().serialNumbers, (std::vector<std::string>{"A1", "SAME", "SAME"}));
   ASSERT_EQ(Find("SAME"), FindOutcome::Opened);
-  EXPECT_TRUE(link.Connected);
+  EXPECT_TRUE(link.Connected());
   EXPECT_EQ(bus.OpenHandles(first), 1u);
   EXPECT_EQ(bus.OpenHandles(second), 0u);
   // The device with the other serial is neither opened nor left open.
@@ -68,7 +68,7 @@ TEST_F(DiscoveryTest, SerialIsComparedExactly) {
   bus.Add(Device("abc1"));
   EXPECT_EQ(Find("ABC1"), FindOutcome::NoDevice);
   EXPECT_EQ(Find("abc"), FindOutcome::NoDevice);
-  EXPECT_FALSE(link.Connected);
+  EXPECT_FALSE(link.Connected());
 }
 
 TEST_F(DiscoveryTest, DeviceUnpluggedAfterTheScanIsNotFound) {
@@ -76,7 +76,7 @@ TEST_F(DiscoveryTest, DeviceUnpluggedAfterTheScanIsNotFound) {
   ASSERT_EQ(Scan().serialNumbers.size(), 1u);
   bus.Unplug(id);
   EXPECT_EQ(Find("GONE"), FindOutcome::NoDevice);
-  EXPECT_FALSE(link.Connected);
+  EXPECT_FALSE(link.Connected());
 }
 
 TEST_F(DiscoveryTest, DeviceWithoutPermissionIsListedButNotOpened) {
@@ -85,7 +85,7 @@ TEST_F(DiscoveryTest, DeviceWithoutPermissionIsListedButNotOpened) {
   bus.Add(locked);
   EXPECT_EQ(Scan().serialNumbers, (std::vector<std::string>{"LOCKED"}));
   EXPECT_EQ(Find("LOCKED"), FindOutcome::NoPermission);
-  EXPECT_FALSE(link.Connected);
+  EXPECT_FALSE(link.Connected());
 }
 
 TEST_F(DiscoveryTest, BootloaderOnlyDeviceIsReportedButNotListed) {

@@ -130,7 +130,7 @@ class PlannerWindowTest : public testing_support::WindowTest {
   void LoadDevice(sim::DeviceConfig device = {}) {
     deviceId = bus.Add(std::move(device));
     Load();
-    ASSERT_TRUE(window->Link().Connected);
+    ASSERT_TRUE(session.Connected());
     QTest::mouseClick(Find<QPushButton>("Advanced"), Qt::LeftButton);
     bus.Log().Clear();
   }
@@ -388,15 +388,15 @@ TEST_F(PlannerWindowTest, WindowStaysLiveDuringASearchAndItsResultLandsWhole) {
   ExpectSearchingControls();
 
   // The timer keeps ticking while the search is under way.
-  QSignalSpy ticks(&window->Timer(), &QTimer::timeout);
+  QSignalSpy ticks(&Timer(), &QTimer::timeout);
   ASSERT_TRUE(WaitFor([&] { return ticks.count() >= 3; }));
 
   // The device drops off and comes back: the poller's reconnect reads the
   // settings, which must leave the searching window as it is.
   bus.Unplug(deviceId);
-  ASSERT_TRUE(WaitFor([this] { return !window->Link().Connected; }));
+  ASSERT_TRUE(WaitFor([this] { return !session.Connected(); }));
   bus.Replug(deviceId);
-  ASSERT_TRUE(WaitFor([this] { return window->Link().Connected && window->Flags().SettingsLoaded; }));
+  ASSERT_TRUE(WaitFor([this] { return session.Connected() && Flags().SettingsLoaded; }));
   ExpectSearchingControls();
   EXPECT_EQ(Box("Out1Freq")->text(), "100000000");
 
@@ -416,7 +416,7 @@ TEST_F(PlannerWindowTest, ASearchThatEndsAfterTheWindowClosedSendsAndAsksNothing
 
   EXPECT_TRUE(prompter.Prompts().empty());
   EXPECT_TRUE(PllReports().empty()) << Log();
-  EXPECT_FALSE(window->SearchRunning());
+  EXPECT_FALSE(SearchRunning());
 }
 
 // Records every width Progress takes while it is on screen.
@@ -549,14 +549,14 @@ TEST_P(UpdateGuardTest, SendsNothingAndChangesNothing) {
     Load();
     QTest::mouseClick(Find<QPushButton>("Advanced"), Qt::LeftButton);
   }
-  window->Flags().SettingsLoaded = GetParam().settingsLoaded;
+  Flags().SettingsLoaded = GetParam().settingsLoaded;
   Type(Box("N2_HS"), "3");
   Type(Box("BW"), "300");
   const Boxes before = ReadBoxes();
   const QString out1Freq = Box("Out1Freq")->text();
 
   // The write as the search and the button run it.
-  window->SetFreqClick();
+  Planner().SetFreqClick();
   if (Button("SetFreq")->isEnabled()) QTest::mouseClick(Button("SetFreq"), Qt::LeftButton);
 
   EXPECT_TRUE(Sent().empty()) << Log();

@@ -40,7 +40,7 @@ TEST_F(OutputCommands, BlinkLedAlternatesOnOffOn) {
 
 TEST_F(OutputCommands, ASettingsReadBetweenTwoBlinksAsksForBlinkingAgain) {
   Click("OUT1ID");
-  window->ReadDeviceSettings();
+  ReadDeviceSettings();
   Mark();
   Click("OUT1ID");
   const auto sent = SentSinceMark();
@@ -79,7 +79,7 @@ TEST_F(OutputCommands, TypingTheFirstCharacterOfAnEntryChoosesIt) {
 }
 
 TEST_F(OutputCommands, ADriveStrengthChosenWhileTheListIsRebuiltSendsNothing) {
-  window->Flags().DeviceListReady = false;  // as while a scan runs
+  Flags().DeviceListReady = false;  // as while a scan runs
   Choose("Enc1", "16mA");
   EXPECT_TRUE(SentSinceMark().empty());
   EXPECT_EQ(bus.StoredSettings(m_device)[2], 0);
@@ -214,7 +214,7 @@ class HeldOff : public OutputCommands, public testing::WithParamInterface<HeldOf
 
 TEST_P(HeldOff, UntilTheSettingsAreLoaded) {
   const auto before = bus.StoredSettings(m_device);
-  window->Flags().SettingsLoaded = false;
+  Flags().SettingsLoaded = false;
   GetParam().act(*this);
   EXPECT_TRUE(SentSinceMark().empty()) << bus.Log().ToString();
   EXPECT_EQ(bus.StoredSettings(m_device), before);

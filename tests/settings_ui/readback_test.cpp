@@ -124,7 +124,7 @@ TEST_P(FirmwareGates, RequestsPausesAndTimecodeControls) {
   EXPECT_EQ(Find<QComboBox>("Framerate")->count(), c.framerateEntries);
   EXPECT_EQ(Find<QComboBox>("TimezoneOffset")->count(), c.timezoneEntries);
   EXPECT_EQ(!Find<QGroupBox>("TimecodeFrame")->isHidden(), c.timecodeFrameShown);
-  EXPECT_TRUE(window->Flags().SettingsLoaded);
+  EXPECT_TRUE(Flags().SettingsLoaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadDeviceSettings, FirmwareGates, testing::ValuesIn(kGateCases),
@@ -247,7 +247,7 @@ TEST_F(SettingsWindowTest, FillingTheWindowFromTheDeviceSendsNoCommandBack) {
 
   // A later read of the same device echoes nothing either.
   Mark();
-  window->ReadDeviceSettings();
+  ReadDeviceSettings();
   const auto again = SentSinceMark();
   ASSERT_EQ(again.size(), 4u);
   EXPECT_EQ(again[0][1], 0x0A);
@@ -256,7 +256,7 @@ TEST_F(SettingsWindowTest, FillingTheWindowFromTheDeviceSendsNoCommandBack) {
 TEST_F(SettingsWindowTest, WithoutADeviceTheFieldsAreEmptyDisabledAndNothingIsSent) {
   Load();
   EXPECT_TRUE(bus.Log().All().empty());
-  EXPECT_FALSE(window->Flags().SettingsLoaded);
+  EXPECT_FALSE(Flags().SettingsLoaded);
   for (const char* name :
        {"Enc1", "OUT1EN", "OUT1ID", "Out1Freq", "FindFreq", "SetFreq", "Advanced", "Frame3"}) {
     EXPECT_FALSE(Find<QWidget>(name)->isEnabled()) << name;
@@ -293,7 +293,7 @@ TEST_P(FailedSettingsRead, LeavesTheFieldsEmptyButEnabled) {
   bus.RefuseNextRequests(id, c.refusedRequests);
   Load();
 
-  EXPECT_TRUE(window->Flags().SettingsLoaded);
+  EXPECT_TRUE(Flags().SettingsLoaded);
   for (const char* name : {"GPS", "N31", "N2_HS", "N2_LS", "N1_HS", "NC1_LS", "NC2_LS", "Out1Freq"}) {
     EXPECT_EQ(Find<QLineEdit>(name)->text(), "") << name;
   }
@@ -328,11 +328,11 @@ TEST_F(SettingsWindowTest, AReportOf42BytesHoldsTheWholeBlock) {
 TEST_F(SettingsWindowTest, AReadWithoutADeviceEmptiesTheFieldsButBw) {
   const auto id = bus.Add(Device("GONE"));
   Load();
-  ASSERT_TRUE(window->Flags().SettingsLoaded);
+  ASSERT_TRUE(Flags().SettingsLoaded);
   bus.Unplug(id);
-  window->TimerTick();  // the poller drops the link and reads again
-  EXPECT_FALSE(window->Link().Connected);
-  EXPECT_FALSE(window->Flags().SettingsLoaded);
+  Poll();  // the poller drops the link and reads again
+  EXPECT_FALSE(session.Connected());
+  EXPECT_FALSE(Flags().SettingsLoaded);
   EXPECT_FALSE(Find<QWidget>("Frame3")->isEnabled());
   EXPECT_FALSE(Find<QWidget>("Enc1")->isEnabled());
   EXPECT_EQ(Find<QComboBox>("Enc1")->count(), 0);
@@ -380,14 +380,15 @@ class NoManufacturerBus final : public hid::Bus {
 TEST_F(SettingsWindowTest, TheVersionIsShownWhenTheManufacturerStringCannotBeRead) {
   bus.Add(Device("NOMAN"));
   NoManufacturerBus failing(bus);
+  config::session::DeviceSession failingSession(failing, clock);
   window =
-      std::make_unique<config::window::frmMain>(config::window::frmMain::Services{failing, clock, prompter});
+      std::make_unique<config::window::frmMain>(config::window::frmMain::Services{failingSession, prompter});
   window->Load();
   EXPECT_EQ(Find<QLabel>("lblManuf")->text(), "");
   EXPECT_EQ(Find<QLabel>("lblVersion")->text(), " 1.18");
   EXPECT_EQ(Find<QLabel>("lblProduct")->text(), " Quorvel GPS Clock");
-  EXPECT_TRUE(window->Flags().SettingsLoaded);
-  window.reset();  // before the bus it wraps
+  EXPECT_TRUE(failingSession.Flags().SettingsLoaded);
+  window.reset();  // before the session and the bus it wraps
 }
 
 // A search runs off the window's thread and owns the frequency controls
@@ -403,10 +404,10 @@ TEST_F(SettingsWindowTest, AReadDuringASearchLeavesTheSearchItsControls) {
   output->selectAll();
   QTest::keyClicks(output, "12345678");
   Click("FindFreq");
-  ASSERT_TRUE(window->SearchRunning());
+  ASSERT_TRUE(SearchRunning());
 
-  window->ReadDeviceSettings();
-  EXPECT_TRUE(window->Flags().SettingsLoaded);
+  ReadDeviceSettings();
+  EXPECT_TRUE(Flags().SettingsLoaded);
   EXPECT_EQ(output->text(), "12345678");
   EXPECT_EQ(Find<QPushButton>("FindFreq")->text(), "Cancel search");
   EXPECT_TRUE(Find<QPushButton>("FindFreq")->isEnabled());
@@ -416,8 +417,8 @@ TEST_F(SettingsWindowTest, AReadDuringASearchLeavesTheSearchItsControls) {
   EXPECT_EQ(Find<QComboBox>("Enc1")->currentText(), "8mA");  // the rest is read as usual
 
   Click("FindFreq");  // cancel: the device's settings come back
-  for (int i = 0; i < 500 && window->SearchRunning(); ++i) QTest::qWait(10);
-  ASSERT_FALSE(window->SearchRunning());
+  for (int i = 0; i < 500 && SearchRunning(); ++i) QTest::qWait(10);
+  ASSERT_FALSE(SearchRunning());
   EXPECT_EQ(Find<QLineEdit>("GPS")->text(), "97600");
   EXPECT_EQ(output->text(), "10000000");
   EXPECT_EQ(Find<QPushButton>("FindFreq")->text(), "Set frequency");

@@ -57,8 +57,8 @@ class SettingsWindowTest : public testing_support::WindowTest {
 
   // Shows the Advanced panel and the Timecode frame, as the user does with "Advanced  >>>".
   void Widen() {
-    if (window->AdvancedHidden) Click("Advanced");
-    ASSERT_FALSE(window->AdvancedHidden);
+    if (window->AdvancedHidden()) Click("Advanced");
+    ASSERT_FALSE(window->AdvancedHidden());
   }
 
   // Opens the list's popup and clicks the entry with this text.

@@ -73,7 +73,7 @@ TEST_F(SettingsWindowTest, EnablingTimecodeLocksTheFrequencyAndUncheckingKeepsTh
   ExpectReport(sent[1], {0x00, 0x0F, 0x82, 0x00});
   ExpectReport(sent[2], {0x00, 0x0F, 0x02, 0x00});
 
-  window->ReadDeviceSettings();  // the device now holds timecode off
+  ReadDeviceSettings();  // the device now holds timecode off
   ExpectFrequencyControlsEnabled(true);
   EXPECT_FALSE(Find<QCheckBox>("TimecodeOn")->isChecked());
   EXPECT_EQ(Find<QComboBox>("Framerate")->currentText(), "30 FPS");
@@ -89,7 +89,7 @@ TEST_F(SettingsWindowTest, ADeviceWithTimecodeOnOpensTheWindowWideAndLocked) {
   bus.Add(TimecodeOnDevice("TCON"));
   Load();
   EXPECT_EQ(window->width(), 630);
-  EXPECT_FALSE(window->AdvancedHidden);
+  EXPECT_FALSE(window->AdvancedHidden());
   EXPECT_EQ(Find<QPushButton>("Advanced")->text(), "Advanced  <<<");
   EXPECT_TRUE(Find<QCheckBox>("TimecodeOn")->isChecked());
   EXPECT_EQ(Find<QComboBox>("Framerate")->currentText(), "25 FPS");
@@ -151,12 +151,12 @@ TEST_F(SettingsWindowTest, AFailedReadAfterTimecodeOnKeepsTheBoxAndTheLock) {
   Load();
   bus.RefuseNextRequests(unreadable, 3);  // ReadBlock, block 4 and the settings block
   SwitchTo("UNREAD");
-  EXPECT_TRUE(window->Flags().SettingsLoaded);
+  EXPECT_TRUE(Flags().SettingsLoaded);
   EXPECT_EQ(Find<QLineEdit>("GPS")->text(), "");
   EXPECT_TRUE(Find<QCheckBox>("TimecodeOn")->isChecked());
   ExpectFrequencyControlsEnabled(false);
 
-  window->ReadDeviceSettings();  // read again: timecode off on this device
+  ReadDeviceSettings();  // read again: timecode off on this device
   EXPECT_FALSE(Find<QCheckBox>("TimecodeOn")->isChecked());
   ExpectFrequencyControlsEnabled(true);
 }

@@ -37,8 +37,8 @@ TEST_F(SettingsWindowTest, ClosingAfterTheLinkWasLostSendsNothing) {
   const auto id = bus.Add(Device("LOST"));
   Load();
   bus.Unplug(id);
-  window->TimerTick();  // the poller drops the link
-  ASSERT_FALSE(window->Link().Connected);
+  Poll();  // the poller drops the link
+  ASSERT_FALSE(session.Connected());
   const std::size_t before = bus.Log().All().size();
   window->close();
   EXPECT_EQ(bus.Log().All().size(), before) << bus.Log().ToString();

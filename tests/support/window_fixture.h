@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
+#include "config/link/ui/link_panel.h"
+#include "config/planner/ui/planner_panel.h"
+#include "config/session/device_session.h"
+#include "config/settings/ui/settings_panel.h"
 #include "config/window/frm_main.h"
 #include "platform/clock.h"
 #include "sim/sim_bus.h"
 #include "support/scripted_prompter.h"
+#include "support/session_test_access.h"
 
 namespace testing_support {
 
@@ -19,10 +25,23 @@ namespace testing_support {
 class WindowTest : public ::testing::Test {
  protected:
   void Load() {
-    window =
-        std::make_unique<config::window::frmMain>(config::window::frmMain::Services{bus, clock, prompter});
+    window = std::make_unique<config::window::frmMain>(config::window::frmMain::Services{session, prompter});
     window->Load();
   }
+
+  // The Timer's tick, at once.
+  void Poll() { window->findChild<config::link::ui::LinkPanel*>()->PollDevice(); }
+  void ReadDeviceSettings() {
+    window->findChild<config::settings::ui::SettingsPanel*>()->ReadDeviceSettings();
+  }
+  config::planner::ui::PlannerPanel& Planner() {
+    return *window->findChild<config::planner::ui::PlannerPanel*>();
+  }
+  bool SearchRunning() { return Planner().SearchRunning(); }
+  QTimer& Timer() { return *window->findChild<QTimer*>(QStringLiteral("Timer")); }
+  // The session's flags, set by hand to stand for a moment the window cannot
+  // be caught in from outside (a scan under way, a read not yet done).
+  config::link::LinkFlags& Flags() { return config::session::DeviceSessionTestAccess::Flags(session); }
 
   template <typename Widget>
   Widget* Find(const char* name) {
@@ -36,6 +55,7 @@ class WindowTest : public ::testing::Test {
 
   platform::ManualClock clock;
   sim::SimBus bus{clock};
+  config::session::DeviceSession session{bus, clock};
   ScriptedPrompter prompter;
   std::unique_ptr<config::window::frmMain> window;
 };

@@ -28,9 +28,9 @@ TEST_F(WindowTest, StartsNarrowAndEmptyWithoutADevice) {
   EXPECT_EQ(Find<QComboBox>("SerNo")->count(), 0);
   EXPECT_FALSE(Find<QComboBox>("SerNo")->isEnabled());
   EXPECT_EQ(Find<QLabel>("StatusLine")->text(), "No device attached.");
-  EXPECT_TRUE(window->Timer().isActive());
-  EXPECT_EQ(window->Timer().interval(), 50);
-  EXPECT_FALSE(window->Flags().SettingsLoaded);
+  EXPECT_TRUE(Timer().isActive());
+  EXPECT_EQ(Timer().interval(), 50);
+  EXPECT_FALSE(Flags().SettingsLoaded);
   EXPECT_TRUE(Sent().empty());
 }
 
@@ -41,7 +41,7 @@ TEST_F(WindowTest, OneDeviceIsListedSelectedAndOpenedWithTheListDisabled) {
   EXPECT_EQ(list->count(), 1);
   EXPECT_EQ(list->currentText(), "ONLY1");
   EXPECT_FALSE(list->isEnabled());
-  EXPECT_TRUE(window->Link().Connected);
+  EXPECT_TRUE(session.Connected());
   EXPECT_TRUE(Find<QGroupBox>("Frame1")->isEnabled());
   EXPECT_EQ(Find<QLabel>("StatusLine")->text(), "");
 }
@@ -63,10 +63,10 @@ TEST_F(WindowTest, TwoDevicesOpenTheSecondAndSwitchingOpensTheOther) {
   EXPECT_EQ(list->currentText(), "FIRST");
   EXPECT_EQ(bus.OpenHandles(first), 1u);
   EXPECT_EQ(bus.OpenHandles(second), 0u);
-  EXPECT_TRUE(window->Link().Connected);
-  EXPECT_FALSE(window->Flags().ReconnectRequested);
-  EXPECT_TRUE(window->Timer().isActive());
-  EXPECT_EQ(window->Timer().interval(), 250);
+  EXPECT_TRUE(session.Connected());
+  EXPECT_FALSE(Flags().ReconnectRequested);
+  EXPECT_TRUE(Timer().isActive());
+  EXPECT_EQ(Timer().interval(), 250);
 }
 
 TEST_F(WindowTest, PickingADeviceUnpluggedSinceTheScanEmptiesTheFields) {
@@ -78,8 +78,8 @@ TEST_F(WindowTest, PickingADeviceUnpluggedSinceTheScanEmptiesTheFields) {
   bus.Unplug(leaving);
   QTest::keyClick(list, Qt::Key_Down);  // LEAVES, gone now
 
-  EXPECT_FALSE(window->Link().Connected);
-  EXPECT_TRUE(window->Flags().ReconnectRequested);
+  EXPECT_FALSE(session.Connected());
+  EXPECT_TRUE(Flags().ReconnectRequested);
   EXPECT_FALSE(Find<QWidget>("Out1Freq")->isEnabled());
   EXPECT_FALSE(Find<QWidget>("Frame3")->isEnabled());
 }
@@ -90,7 +90,7 @@ TEST_F(WindowTest, DeviceWithoutPermissionIsSelectedAndTheStatusLineNamesTheFix)
   bus.Add(locked);
   Load();
   EXPECT_EQ(Find<QComboBox>("SerNo")->currentText(), "LOCKED");
-  EXPECT_FALSE(window->Link().Connected);
+  EXPECT_FALSE(session.Connected());
   const QString status = Find<QLabel>("StatusLine")->text();
   EXPECT_TRUE(status.contains("LOCKED")) << status.toStdString();
   EXPECT_TRUE(status.contains("no permission")) << status.toStdString();
@@ -123,17 +123,17 @@ TEST_F(WindowTest, AdvancedTogglesTheWidthAndCaption) {
 TEST_F(WindowTest, UnpluggedDeviceIsDroppedAndFoundAgainByTheTimer) {
   const auto id = bus.Add(Device("PLUG1"));
   Load();
-  ASSERT_TRUE(window->Link().Connected);
+  ASSERT_TRUE(session.Connected());
   bus.Unplug(id);
-  window->TimerTick();
-  EXPECT_FALSE(window->Link().Connected);
-  EXPECT_EQ(window->Timer().interval(), 250);
+  Poll();
+  EXPECT_FALSE(session.Connected());
+  EXPECT_EQ(Timer().interval(), 250);
   EXPECT_TRUE(Find<QLabel>("StatusLine")->text().contains("No device"));
 
   bus.Replug(id);
-  window->TimerTick();
-  EXPECT_TRUE(window->Link().Connected);
-  EXPECT_TRUE(window->Flags().SettingsLoaded);
+  Poll();
+  EXPECT_TRUE(session.Connected());
+  EXPECT_TRUE(Flags().SettingsLoaded);
 }
 
 }  // namespace

@@ -1,28 +1,21 @@
 #include "config/planner/ui/planner_panel.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <initializer_list>
 
-#include "config/link/commands.h"
 #include "config/planner/number_format.h"
 #include "config/planner/plan.h"
 #include "config/planner/pll_fields.h"
-#include "config/planner/pll_payload.h"
 #include "config/planner/presets.h"
-#include "config/planner/ui/pll_boxes.h"
 #include "config/planner/ui/search_runner.h"
-#include "config/window/frm_main.h"
 #include "config/window/input_boxes.h"
 
 namespace config::planner::ui {
 namespace {
 
-// The entry of Enc1 that Factory selects: index 3, "32mA".
-constexpr int kFactoryDriveStrength = 3;
 constexpr const char* kFactoryFrequency = "10000000";
 // The code every search writes into BW at its start.
 constexpr const char* kSearchBw = "15";
@@ -33,22 +26,28 @@ QString FromStd(const std::string& text) {
 
 }  // namespace
 
-PlannerPanel::PlannerPanel(window::frmMain& window) : m_window(window) {
-  auto& c = m_window.Ui();
-  m_runner = new SearchRunner(&m_window);
+PlannerPanel::PlannerPanel(Controls controls, Services services, QObject* parent)
+    : QObject(parent),
+      m_controls(controls),
+      m_session(services.session),
+      m_prompter(services.prompter),
+      m_window(services.window) {
+  setObjectName(QStringLiteral("PlannerPanel"));
+  const Controls& c = m_controls;
+  m_runner = new SearchRunner(this);
   m_runner->setObjectName(QStringLiteral("SearchRunner"));
 
-  QObject::connect(c.FindFreq, &QPushButton::clicked, &m_window, [this] { FindFreqClick(); });
-  QObject::connect(c.Factory, &QPushButton::clicked, &m_window, [this] { FactoryClick(); });
-  QObject::connect(c.SetFreq, &QPushButton::clicked, &m_window, [this] { SetFreqClick(); });
+  connect(c.FindFreq, &QPushButton::clicked, this, [this] { FindFreqClick(); });
+  connect(c.Factory, &QPushButton::clicked, this, [this] { FactoryClick(); });
+  connect(c.SetFreq, &QPushButton::clicked, this, [this] { SetFreqClick(); });
   // Enter (or the keypad's Enter) in Out1Freq: the FindFreq click, then the
   // focus back to Out1Freq.
-  QObject::connect(c.Out1Freq, &QLineEdit::returnPressed, &m_window, [this] {
+  connect(c.Out1Freq, &QLineEdit::returnPressed, this, [this] {
     FindFreqClick();
-    m_window.Ui().Out1Freq->setFocus();
+    m_controls.Out1Freq->setFocus();
   });
   // Any change of the BW text lifts its error mark.
-  QObject::connect(c.BW, &QLineEdit::textChanged, &m_window, [this] { ClearBwMark(); });
+  connect(c.boxes.BW, &QLineEdit::textChanged, this, [this] { ClearBwMark(); });
 }
 
 PlannerPanel::~PlannerPanel() {
@@ -56,7 +55,7 @@ PlannerPanel::~PlannerPanel() {
 }
 
 void PlannerPanel::FindFreqClick() {
-  QPushButton* findFreq = m_window.Ui().FindFreq;
+  QPushButton* findFreq = m_controls.FindFreq;
   if (m_state == State::Searching) {
     // Takes effect at once: the worker stops at its next report, and the
     // outcome, whatever it is, ends as a cancel.
@@ -71,24 +70,20 @@ void PlannerPanel::FindFreqClick() {
 
 void PlannerPanel::FactoryClick() {
   if (m_state != State::Idle) return;  // the button is locked during a search
-  auto& c = m_window.Ui();
-  // Setting a control from code does not emit its user signal, so each
-  // handler runs here as a user's selection or click would run it; the
-  // drive strength is sent even when "32mA" was already selected.
-  c.Enc1->setCurrentIndex(kFactoryDriveStrength);
-  m_window.DriveStrengthClick();
-  if (!c.OUT1EN->isChecked()) {
-    c.OUT1EN->setChecked(true);
-    m_window.OutputEnableClick();
-  }
-  c.Out1Freq->setText(QString::fromLatin1(kFactoryFrequency));
-  FindFreqClick();
-  c.Out1Freq->setFocus();
-  c.Out1Freq->end(false);
+  const session::FactoryOutcome outcome = m_session.Factory();
+  emit FactoryDefaultsSent();
+  // The 10 MHz preset ends as an exact search does.
+  m_controls.Out1Freq->setText(QString::fromLatin1(kFactoryFrequency));
+  WritePllBoxes(m_controls.boxes, outcome.pll.texts);
+  ReturnToIdle();
+  ShowPllWrite(outcome.pll);
+  m_controls.Bar->hide();
+  m_controls.Out1Freq->setFocus();
+  m_controls.Out1Freq->end(false);
 }
 
 void PlannerPanel::SearchPllSettings() {
-  auto& c = m_window.Ui();
+  const Controls& c = m_controls;
   const char separator = window::DecimalSeparator();
   const std::string typed = c.Out1Freq->text().toStdString();
   const auto F = ParseNumber(typed, separator);
@@ -100,7 +95,7 @@ void PlannerPanel::SearchPllSettings() {
 
   if (const auto preset = FindPreset(*F)) {
     // A preset ends as an exact search does.
-    WritePllBoxes(c, ToFieldTexts(*preset));
+    WritePllBoxes(c.boxes, ToFieldTexts(*preset));
     FinishExactly();
     return;
   }
@@ -129,31 +124,32 @@ void PlannerPanel::SearchPllSettings() {
 // The window as a search shows it: Bar with "Searching...", BW 15, the
 // frequency controls locked, "Cancel search", the other boxes empty.
 void PlannerPanel::LockForSearch() {
-  auto& c = m_window.Ui();
+  const Controls& c = m_controls;
   c.Bar->show();
-  c.BW->setText(QString::fromLatin1(kSearchBw));
+  c.boxes.BW->setText(QString::fromLatin1(kSearchBw));
   SetControlsEnabled(false);
   c.FindFreq->setEnabled(true);
-  c.FindFreq->setText(QObject::tr("Cancel search"));
-  for (QLineEdit* box : {c.NC1_LS, c.NC2_LS, c.N1_HS, c.N2_HS, c.N2_LS, c.N31, c.GPS}) box->clear();
+  c.FindFreq->setText(tr("Cancel search"));
+  const PllBoxes& b = c.boxes;
+  for (QLineEdit* box : {b.NC1_LS, b.NC2_LS, b.N1_HS, b.N2_HS, b.N2_LS, b.N31, b.GPS}) box->clear();
 }
 
 void PlannerPanel::OnProgress(int width) {
   if (m_state != State::Searching) return;
-  if (width > m_window.Ui().Progress->width()) SetProgressWidth(width);
+  if (width > m_controls.Progress->width()) SetProgressWidth(width);
 }
 
 void PlannerPanel::OnSearchEnd(const SearchOutcome& outcome) {
   m_state = State::Finishing;
-  if (!m_window.isVisible()) {
+  if (!m_window->isVisible()) {
     // The window was closed during the search: nothing is sent or asked.
     ReturnToIdle();
-    m_window.Ui().Bar->hide();
+    m_controls.Bar->hide();
   } else if (m_cancelRequested || outcome.end == SearchEnd::Cancelled) {
     FinishCancelled();
   } else {
     // The chosen settings land in the boxes in one go.
-    if (outcome.taken) WritePllBoxes(m_window.Ui(), ToFieldTexts(SearchValues(outcome.settings)));
+    if (outcome.taken) WritePllBoxes(m_controls.boxes, ToFieldTexts(SearchValues(outcome.settings)));
     if (outcome.end == SearchEnd::Exact) {
       FinishExactly();
     } else {
@@ -167,112 +163,163 @@ void PlannerPanel::OnSearchEnd(const SearchOutcome& outcome) {
 void PlannerPanel::FinishExactly() {
   ReturnToIdle();
   SetFreqClick();
-  m_window.Ui().Bar->hide();
+  m_controls.Bar->hide();
 }
 
 void PlannerPanel::FinishInexactly(const SearchOutcome& outcome) {
-  auto& c = m_window.Ui();
+  const Controls& c = m_controls;
   c.Bar->hide();
   const PlanMessage question = InexactQuestion(m_typed, m_requestedHz, outcome.bestOutput, m_separator);
   if (Show(question) == window::PromptAnswer::Yes) {
     // The timer ticks while the question is open and a reconnect may have
     // read the device into the boxes: the best settings go back first.
-    if (outcome.taken) WritePllBoxes(c, ToFieldTexts(SearchValues(outcome.settings)));
+    if (outcome.taken) WritePllBoxes(c.boxes, ToFieldTexts(SearchValues(outcome.settings)));
     SetFreqClick();
   } else {
-    m_window.ReadDeviceSettings();
+    emit SettingsReadWanted();
   }
   ReturnToIdle();
   c.Bar->hide();
 }
 
 void PlannerPanel::FinishCancelled() {
-  auto& c = m_window.Ui();
+  const Controls& c = m_controls;
   c.Bar->hide();
   c.FindFreq->setEnabled(false);
   SetControlsEnabled(true);
-  c.FindFreq->setText(QObject::tr("Set frequency"));
+  c.FindFreq->setText(tr("Set frequency"));
   // Nothing was sent: the device's settings come back into the boxes.
-  m_window.ReadDeviceSettings();
+  emit SettingsReadWanted();
   SetProgressWidth(0);
   c.FindFreq->setEnabled(true);
 }
 
 void PlannerPanel::ReturnToIdle() {
   SetControlsEnabled(true);
-  QPushButton* findFreq = m_window.Ui().FindFreq;
+  QPushButton* findFreq = m_controls.FindFreq;
   findFreq->setEnabled(true);
-  findFreq->setText(QObject::tr("Set frequency"));
+  findFreq->setText(tr("Set frequency"));
   SetProgressWidth(0);
 }
 
 void PlannerPanel::SetProgressWidth(int width) {
-  QFrame* progress = m_window.Ui().Progress;
+  QFrame* progress = m_controls.Progress;
   progress->resize(width, progress->height());
 }
 
 void PlannerPanel::SetFreqClick() {
   if (SearchRunning()) return;  // the search holds the boxes
-  auto& c = m_window.Ui();
-  auto& link = m_window.Link();
-  const auto& flags = m_window.Flags();
-  if (!link.Connected || !flags.SettingsLoaded) return;
+  ShowPllWrite(m_session.WritePllSettings(ReadPllBoxes(m_controls.boxes), window::DecimalSeparator()));
+}
 
-  const char separator = window::DecimalSeparator();
-  // A BW that is no byte code stops the write before anything changes.
-  const PllFieldTexts typed = ReadPllBoxes(c);
-  const auto bw = ParseNumber(typed.BW, separator);
-  if (!bw || !RoundToByte(*bw)) {
-    MarkBwInvalid();
-    return;
+// The boxes as the write left them: a BW that is no byte code is marked and
+// nothing changes; a write held off by its guards changes nothing either.
+void PlannerPanel::ShowPllWrite(const session::PllWriteOutcome& outcome) {
+  using session::SendStatus;
+  switch (outcome.status) {
+    case SendStatus::NotConnected:
+    case SendStatus::SettingsNotLoaded:
+    case SendStatus::ListNotReady:
+    case SendStatus::TimecodeLocked:
+      return;
+    case SendStatus::InvalidValue:
+      if (outcome.invalidField == PllField::BW) {
+        MarkBwInvalid();
+        return;
+      }
+      break;
+    case SendStatus::Sent:
+    case SendStatus::Refused:
+      break;
   }
   ClearBwMark();
-
-  WritePllBoxes(c, ClampPllFields(typed, separator));
-  const auto send = [&] {
-    const PllPayloadResult built = BuildPllPayload(ReadPllBoxes(c), separator);
-    // The result of the send stays in LastResult and is not acted on.
-    if (built.Ok()) (void)link.SendCommand(link::Command::PllSettings, built.payload);
-    ShowDerivedFrequencies();
-  };
-  send();
-  if (link.Connected && flags.SettingsLoaded) send();
+  WritePllBoxes(m_controls.boxes, outcome.texts);
+  if (outcome.outputText) m_controls.Out1Freq->setText(FromStd(*outcome.outputText));
 }
 
 void PlannerPanel::ShowDerivedFrequencies() {
-  auto& c = m_window.Ui();
   if (SearchRunning()) return;  // the search holds Out1Freq
-  if (const auto text = planner::ShowDerivedFrequencies(ReadPllBoxes(c), window::DecimalSeparator())) {
-    c.Out1Freq->setText(FromStd(*text));
+  if (const auto text =
+          planner::ShowDerivedFrequencies(ReadPllBoxes(m_controls.boxes), window::DecimalSeparator())) {
+    m_controls.Out1Freq->setText(FromStd(*text));
   }
 }
 
 void PlannerPanel::SetControlsEnabled(bool enabled) {
-  auto& c = m_window.Ui();
+  const Controls& c = m_controls;
+  const PllBoxes& b = c.boxes;
   for (QWidget* control :
-       std::initializer_list<QWidget*>{c.SetFreq, c.Out1Freq, c.NC1_LS, c.NC2_LS, c.N1_HS, c.N2_HS, c.N2_LS,
-                                       c.N31, c.GPS, c.BW, c.Advanced, c.Factory}) {
+       std::initializer_list<QWidget*>{c.SetFreq, c.Out1Freq, b.NC1_LS, b.NC2_LS, b.N1_HS, b.N2_HS, b.N2_LS,
+                                       b.N31, b.GPS, b.BW, c.Advanced, c.Factory}) {
     control->setEnabled(enabled);
+  }
+}
+
+void PlannerPanel::SetFrequencyControlsLocked(bool locked) {
+  // A running search holds these controls and enables them when it ends.
+  if (SearchRunning()) return;
+  const Controls& c = m_controls;
+  const PllBoxes& b = c.boxes;
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{c.Out1Freq, c.FindFreq, b.GPS, b.N31, b.N2_HS, b.N2_LS, b.N1_HS,
+                                       b.NC1_LS, b.BW, c.SetFreq, c.Factory}) {
+    control->setEnabled(!locked);
+  }
+}
+
+void PlannerPanel::ApplyTimecodeLock() {
+  SetFrequencyControlsLocked(true);
+}
+
+void PlannerPanel::ClearForSettingsRead() {
+  if (SearchRunning()) return;
+  const Controls& c = m_controls;
+  c.Out1Freq->clear();
+  c.Out1Freq->setEnabled(false);
+  c.FindFreq->setEnabled(false);
+  c.SetFreq->setEnabled(false);
+  c.Advanced->setEnabled(false);
+  const PllBoxes& b = c.boxes;
+  for (QLineEdit* box : {b.GPS, b.N31, b.N2_HS, b.N2_LS, b.N1_HS, b.NC1_LS, b.NC2_LS}) box->clear();
+  c.Frame3->setEnabled(false);
+}
+
+void PlannerPanel::ShowSettingsRead(const session::DeviceState& state) {
+  if (SearchRunning()) return;
+  const Controls& c = m_controls;
+  c.FindFreq->setText(tr("Set frequency"));
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{c.Out1Freq, c.FindFreq, c.SetFreq, c.Advanced, c.Frame3}) {
+    control->setEnabled(true);
+  }
+  if (state.block) {
+    WritePllBoxes(c.boxes, ToFieldTexts(state.block->pll));
+    ShowDerivedFrequencies();
+  }
+  SetFrequencyControlsLocked(state.timecodeLocked);
+  // The caret goes to the end of the frequency read, once the lock is settled.
+  if (state.block && c.Out1Freq->isEnabled()) {
+    c.Out1Freq->setFocus();
+    c.Out1Freq->setCursorPosition(static_cast<int>(c.Out1Freq->text().size()));
   }
 }
 
 window::PromptAnswer PlannerPanel::Show(const PlanMessage& message) {
   const bool question = message.kind == PlanMessage::Kind::Question;
-  return m_window.Prompts().Ask(&m_window,
-                                question ? window::PromptIcon::Information : window::PromptIcon::Error,
-                                question ? window::PromptButtons::YesNo : window::PromptButtons::Ok,
-                                FromStd(message.title), FromStd(message.text));
+  return m_prompter.Ask(m_window, question ? window::PromptIcon::Information : window::PromptIcon::Error,
+                        question ? window::PromptButtons::YesNo : window::PromptButtons::Ok,
+                        FromStd(message.title), FromStd(message.text));
 }
 
 // The BW box stays marked until its text changes or a write passes.
 void PlannerPanel::MarkBwInvalid() {
-  QLineEdit* bw = m_window.Ui().BW;
-  window::MarkBoxInvalid(bw, QObject::tr("BW takes a whole number from 0 to 255"));
+  QLineEdit* bw = m_controls.boxes.BW;
+  window::MarkBoxInvalid(bw, tr("BW takes a whole number from 0 to 255"));
   bw->setFocus();
 }
 
 void PlannerPanel::ClearBwMark() {
-  window::ClearBoxMark(m_window.Ui().BW);
+  window::ClearBoxMark(m_controls.boxes.BW);
 }
 
 }  // namespace config::planner::ui

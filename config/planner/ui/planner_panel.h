@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <string>
 
 #include "config/planner/plan_messages.h"
 #include "config/planner/search.h"
+#include "config/planner/ui/pll_boxes.h"
+#include "config/session/device_session.h"
 #include "config/window/prompter.h"
 
-namespace config::window {
-class frmMain;
-}
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace config::planner::ui {
 
@@ -26,16 +31,34 @@ class SearchRunner;
 //   - the boxes stay empty (BW shows 15) and receive the chosen settings in
 //     one go when the search ends;
 //   - a settings read in that time (a switch through SerNo, the poller's
-//     reconnect) reads the device but leaves those controls alone: the
-//     settings side asks frmMain::SearchRunning();
+//     reconnect) reads the device but leaves those controls alone;
 //   - ShowDerivedFrequencies, the SetFreq write and Factory do nothing.
 // The search's own finishing steps run with SearchRunning() false, so that
-// the write they run sends and a ReadDeviceSettings they run (cancel,
+// the write they run sends and a settings read they ask for (cancel,
 // declined result) puts the device's settings back.
-class PlannerPanel {
+class PlannerPanel final : public QObject {
+  Q_OBJECT
+
  public:
-  explicit PlannerPanel(window::frmMain& window);
-  ~PlannerPanel();
+  struct Controls {
+    QGroupBox* Frame3;
+    QLineEdit* Out1Freq;
+    QPushButton* FindFreq;
+    QPushButton* Factory;
+    QPushButton* Advanced;
+    QFrame* Bar;
+    QFrame* Progress;
+    PllBoxes boxes;
+    QPushButton* SetFreq;
+  };
+  struct Services {
+    session::DeviceSession& session;
+    window::Prompter& prompter;
+    QWidget* window;  // the parent of the questions, and closed when hidden
+  };
+
+  PlannerPanel(Controls controls, Services services, QObject* parent);
+  ~PlannerPanel() override;
   PlannerPanel(const PlannerPanel&) = delete;
   PlannerPanel& operator=(const PlannerPanel&) = delete;
 
@@ -45,13 +68,21 @@ class PlannerPanel {
   void FactoryClick();
   // "Update": clamps the boxes and sends command 4 twice.
   void SetFreqClick();
-  // Out1Freq from the divider boxes.
-  void ShowDerivedFrequencies();
-  // SetFreq, Out1Freq, NC1_LS, NC2_LS, N1_HS, N2_HS, N2_LS, N31, GPS, BW,
-  // Advanced, Factory, in this order. FindFreq is the search's own.
-  void SetControlsEnabled(bool enabled);
   // True from the start of a search until its outcome reaches the window.
   bool SearchRunning() const { return m_state == State::Searching; }
+
+  // A settings read empties the frequency controls, then fills them from
+  // the device (both left alone while a search runs).
+  void ClearForSettingsRead();
+  void ShowSettingsRead(const session::DeviceState& state);
+  // Timecode was switched on: the frequency controls lock.
+  void ApplyTimecodeLock();
+
+ signals:
+  // The device's settings are to be read back into the window.
+  void SettingsReadWanted();
+  // "Factory defaults" sent 32mA and output on.
+  void FactoryDefaultsSent();
 
  private:
   enum class State { Idle, Searching, Finishing };
@@ -66,12 +97,23 @@ class PlannerPanel {
   // The frequency controls enabled, FindFreq "Set frequency", Progress empty.
   void ReturnToIdle();
   void SetProgressWidth(int width);
+  // Out1Freq from the divider boxes.
+  void ShowDerivedFrequencies();
+  // SetFreq, Out1Freq, NC1_LS, NC2_LS, N1_HS, N2_HS, N2_LS, N31, GPS, BW,
+  // Advanced, Factory, in this order. FindFreq is the search's own.
+  void SetControlsEnabled(bool enabled);
+  // The controls that timecode locks, "Factory defaults" with them.
+  void SetFrequencyControlsLocked(bool locked);
+  void ShowPllWrite(const session::PllWriteOutcome& outcome);
   window::PromptAnswer Show(const PlanMessage& message);
   void MarkBwInvalid();
   void ClearBwMark();
 
-  window::frmMain& m_window;
-  QPointer<SearchRunner> m_runner;  // a child of the window, found by tests
+  Controls m_controls;
+  session::DeviceSession& m_session;
+  window::Prompter& m_prompter;
+  QWidget* m_window;
+  QPointer<SearchRunner> m_runner;  // found by tests under its object name
   State m_state = State::Idle;
   bool m_cancelRequested = false;
   // Of the running search: the Out1Freq text as typed, its value, and the

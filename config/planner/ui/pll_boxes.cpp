@@ -3,8 +3,6 @@
 #include <QLineEdit>
 #include <string>
 
-#include "config/window/controls.h"
-
 namespace config::planner::ui {
 namespace {
 
@@ -19,12 +17,12 @@ void SetText(QLineEdit* box, const std::string& text) {
 
 }  // namespace
 
-PllFieldTexts ReadPllBoxes(const window::Controls& c) {
+PllFieldTexts ReadPllBoxes(const PllBoxes& c) {
   return PllFieldTexts{Text(c.GPS),   Text(c.N31),    Text(c.N2_HS),  Text(c.N2_LS),
                        Text(c.N1_HS), Text(c.NC1_LS), Text(c.NC2_LS), Text(c.BW)};
 }
 
-void WritePllBoxes(window::Controls& c, const PllFieldTexts& texts) {
+void WritePllBoxes(const PllBoxes& c, const PllFieldTexts& texts) {
   SetText(c.GPS, texts.GPS);
   SetText(c.N31, texts.N31);
   SetText(c.N2_HS, texts.N2_HS);

@@ -2,16 +2,25 @@
 
 #include "config/planner/pll_fields.h"
 
-namespace config::window {
-struct Controls;
-}
+class QLineEdit;
 
 namespace config::planner::ui {
 
-// The texts of the eight divider boxes of the "Advanced" panel, and back.
-// Writing leaves a box whose text is already right untouched (its caret and
-// selection stay).
-PllFieldTexts ReadPllBoxes(const window::Controls& controls);
-void WritePllBoxes(window::Controls& controls, const PllFieldTexts& texts);
+// The eight divider boxes of the "Advanced" panel.
+struct PllBoxes {
+  QLineEdit* GPS;
+  QLineEdit* N31;
+  QLineEdit* N2_HS;
+  QLineEdit* N2_LS;
+  QLineEdit* N1_HS;
+  QLineEdit* NC1_LS;
+  QLineEdit* NC2_LS;  // hidden
+  QLineEdit* BW;
+};
+
+// The texts of the boxes, and back. Writing leaves a box whose text is
+// already right untouched (its caret and selection stay).
+PllFieldTexts ReadPllBoxes(const PllBoxes& boxes);
+void WritePllBoxes(const PllBoxes& boxes, const PllFieldTexts& texts);
 
 }  // namespace config::planner::ui

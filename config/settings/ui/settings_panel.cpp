@@ -1,56 +1,102 @@
+// The senders of the "Advanced" panel, the register write and the "Timecode"
+// frame: one command each through the session, nothing read back; the next
+// settings read shows what the device holds.
 #include "config/settings/ui/settings_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "config/window/frm_main.h"
+#include "config/settings/byte_text.h"
 #include "config/window/input_boxes.h"
 
 namespace config::settings::ui {
+namespace {
 
-SettingsPanel::SettingsPanel(window::frmMain& window) : m_window(window) {
-  const auto& c = m_window.Ui();
-  // clicked and activated come from the user only; the readback runs the
-  // handlers itself after it sets a control.
-  QObject::connect(c.OUT1EN, &QCheckBox::clicked, &m_window, [this] { OutputEnableClick(); });
-  QObject::connect(c.Enc1, &QComboBox::activated, &m_window, [this](int) { DriveStrengthClick(); });
-  QObject::connect(c.OUT1ID, &QPushButton::clicked, &m_window, [this] { BlinkLedClick(); });
-  QObject::connect(c.WriteRegister, &QPushButton::clicked, &m_window, [this] { WriteRegisterClick(); });
-  QObject::connect(c.TimecodeOn, &QCheckBox::clicked, &m_window, [this] { TimecodeOnClick(); });
-  QObject::connect(c.Framerate, &QComboBox::activated, &m_window, [this](int) { FramerateClick(); });
-  QObject::connect(c.TimezoneOffset, &QComboBox::activated, &m_window,
-                   [this](int) { TimezoneOffsetClick(); });
+// The entry of Enc1 that "Factory defaults" shows: "32mA".
+constexpr int kFactoryDriveStrength = 3;
+
+std::optional<std::uint8_t> ReadByteBox(const QLineEdit* box) {
+  return ParseByteText(box->text().toStdString(), window::DecimalSeparator());
+}
+
+// A REG or DATA text that is not a byte stays marked until the text changes
+// or a write with two valid texts is sent.
+void MarkByteBoxInvalid(QLineEdit* box) {
+  window::MarkBoxInvalid(box, QObject::tr("Not a byte: enter a number from 0 to 255, or &H00 to &HFF"));
+}
+
+}  // namespace
+
+SettingsPanel::SettingsPanel(Controls controls, session::DeviceSession& session, QObject* parent)
+    : QObject(parent), m_controls(controls), m_session(session) {
+  setObjectName(QStringLiteral("SettingsPanel"));
+  const Controls& c = m_controls;
+  connect(c.OUT1EN, &QCheckBox::clicked, this, [this] { OutputEnableClick(); });
+  connect(c.Enc1, &QComboBox::activated, this, [this](int) { DriveStrengthClick(); });
+  connect(c.OUT1ID, &QPushButton::clicked, this, [this] { BlinkLedClick(); });
+  connect(c.WriteRegister, &QPushButton::clicked, this, [this] { WriteRegisterClick(); });
+  connect(c.TimecodeOn, &QCheckBox::clicked, this, [this] { TimecodeClick(); });
+  connect(c.Framerate, &QComboBox::activated, this, [this](int) { TimecodeClick(); });
+  connect(c.TimezoneOffset, &QComboBox::activated, this, [this](int) { TimezoneOffsetClick(); });
   for (QLineEdit* box : {c.REG, c.DATA}) {
-    QObject::connect(box, &QLineEdit::textChanged, box, [box] { window::ClearBoxMark(box); });
+    connect(box, &QLineEdit::textChanged, box, [box] { window::ClearBoxMark(box); });
   }
 }
 
-bool SettingsPanel::CanSend() const {
-  return m_window.Link().Connected && m_window.Flags().SettingsLoaded;
+void SettingsPanel::OutputEnableClick() {
+  m_session.SetOutput(m_controls.OUT1EN->isChecked());
 }
 
-void SettingsPanel::SetGpsMessageRate(std::uint8_t messageClass, std::uint8_t messageId, std::uint8_t rate) {
-  if (!CanSend()) return;
-  m_window.Link().SendCommand(link::Command::GpsMessage, GpsMessagePayload(messageClass, messageId, rate));
+void SettingsPanel::DriveStrengthClick() {
+  m_session.SetDriveStrength(m_controls.Enc1->currentIndex());
 }
 
-void SettingsPanel::SwitchGpsMessagesOff() {
-  for (const GpsMessageRate& message : kStatusGpsMessages) {
-    SetGpsMessageRate(message.messageClass, message.messageId, kGpsMessageUnloadRate);
+void SettingsPanel::BlinkLedClick() {
+  m_session.BlinkLed();
+}
+
+void SettingsPanel::WriteRegisterClick() {
+  const Controls& c = m_controls;
+  const auto reg = ReadByteBox(c.REG);
+  const auto value = ReadByteBox(c.DATA);
+  const session::SendOutcome outcome = m_session.WriteRegister(reg, value);
+  if (outcome.status == session::SendStatus::InvalidValue) {
+    // Nothing is sent with a value that is not a byte; the box says why.
+    if (!reg) MarkByteBoxInvalid(c.REG);
+    if (!value) MarkByteBoxInvalid(c.DATA);
+    (reg ? c.DATA : c.REG)->setFocus();
+  } else if (outcome.WasSent()) {
+    window::ClearBoxMark(c.REG);
+    window::ClearBoxMark(c.DATA);
   }
 }
 
-void SettingsPanel::SetFrequencyControlsLocked(bool locked) {
-  // A running search holds these controls and enables them when it ends.
-  if (m_window.SearchRunning()) return;
-  const auto& c = m_window.Ui();
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{c.Out1Freq, c.FindFreq, c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS,
-                                       c.NC1_LS, c.BW, c.SetFreq, c.Factory}) {
-    control->setEnabled(!locked);
-  }
+session::TimecodeChoice SettingsPanel::TimecodeShown() const {
+  return {m_controls.TimecodeOn->isChecked(), m_controls.Framerate->currentIndex(),
+          m_controls.TimezoneOffset->currentIndex()};
+}
+
+void SettingsPanel::TimecodeClick() {
+  m_session.SetTimecode(TimecodeShown());
+  // Sent or not, timecode on locks the output frequency. Unchecking does not
+  // unlock: the next settings read does.
+  if (m_controls.TimecodeOn->isChecked()) emit TimecodeLockApplied();
+}
+
+void SettingsPanel::TimezoneOffsetClick() {
+  m_session.SetTimeZone(TimecodeShown());
+}
+
+void SettingsPanel::ShowFactoryDefaults() {
+  m_controls.Enc1->setCurrentIndex(kFactoryDriveStrength);
+  m_controls.OUT1EN->setChecked(true);
+}
+
+void SettingsPanel::HideTimecode() {
+  m_controls.TimecodeFrame->hide();
 }
 
 }  // namespace config::settings::ui

@@ -1,55 +1,76 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include <QObject>
+#include <optional>
 
-#include "config/settings/commands.h"
+#include "config/session/device_session.h"
 
-namespace config::window {
-class frmMain;
-}
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace config::settings::ui {
 
-// The device settings of the window: the readback that fills the window from
-// the device, and the senders of the output, LED, register and timecode
-// commands. The user's actions reach the handlers through the controls'
-// clicked/activated signals, which Qt emits for user interaction only; code
-// that sets a control and wants its handler to run calls the handler itself.
-class SettingsPanel {
+// The device's identity and settings in the window: the readback that fills
+// them from the device, and the senders of the output, LED, register and
+// timecode controls. The user's actions reach the handlers through the
+// controls' clicked/activated signals, which Qt emits for user interaction
+// only, so filling the controls from the device sends nothing.
+class SettingsPanel final : public QObject {
+  Q_OBJECT
+
  public:
-  explicit SettingsPanel(window::frmMain& window);
+  struct Controls {
+    QGroupBox* Frame1;
+    QLabel* lblManuf;
+    QLabel* lblProduct;
+    QLabel* lblVersion;
+    QComboBox* Enc1;
+    QCheckBox* OUT1EN;
+    QPushButton* OUT1ID;
+    QGroupBox* TimecodeFrame;
+    QCheckBox* TimecodeOn;
+    QComboBox* Framerate;
+    QComboBox* TimezoneOffset;
+    QLineEdit* REG;
+    QLineEdit* DATA;
+    QPushButton* WriteRegister;
+  };
+
+  SettingsPanel(Controls controls, session::DeviceSession& session, QObject* parent);
 
   // Identity, fixed lists and settings from the device into the window.
   void ReadDeviceSettings();
-  // Command 8: one receiver message at `rate` (0 switches it off).
-  void SetGpsMessageRate(std::uint8_t messageClass, std::uint8_t messageId, std::uint8_t rate);
-  // The unload's step: the three receiver messages off again.
-  void SwitchGpsMessagesOff();
+  // "Factory defaults" was pressed: the window shows 32mA and the output on.
+  void ShowFactoryDefaults();
+  // The link is gone: the Timecode frame is hidden until the next read.
+  void HideTimecode();
 
-  // Click handlers. Each sends only while its guard flags are set, so code
-  // may run them after setting a control (Factory checks OUT1EN and selects
-  // "32mA", the readback sets every control).
+ signals:
+  // A settings read begins: the device fields are emptied and disabled.
+  void SettingsReadStarted();
+  // A settings read ended with a device open; `state` is what it found.
+  void SettingsRead(const config::session::DeviceState& state);
+  // Timecode was switched on: the frequency controls lock.
+  void TimecodeLockApplied();
+
+ private:
   void OutputEnableClick();    // OUT1EN: command 1
   void DriveStrengthClick();   // Enc1: command 3
   void BlinkLedClick();        // OUT1ID: command 2
   void WriteRegisterClick();   // WriteRegister: command 5 from REG and DATA
-  void TimecodeOnClick();      // TimecodeOn: command 15, then the lock when checked
-  void FramerateClick();       // Framerate: as TimecodeOnClick
+  void TimecodeClick();        // TimecodeOn and Framerate: command 15, then the lock when on
   void TimezoneOffsetClick();  // TimezoneOffset: command 15 only
+  session::TimecodeChoice TimecodeShown() const;
+  void ShowIdentity(const session::DeviceState& state);
+  void FillLists(const session::DeviceState& state);
+  void ShowSettingsBlock(const settings::SettingsBlock& block);
 
- private:
-  bool CanSend() const;
-  void SendTimecodeSettings();
-  // While timecode is on the output frequency must not change: the
-  // frequency controls and "Factory defaults" are disabled together.
-  void SetFrequencyControlsLocked(bool locked);
-  void ReadIdentity();
-  // Shows a settings block read back; false when it holds no block.
-  bool ShowSettingsBlock(std::span<const std::uint8_t> report);
-
-  window::frmMain& m_window;
-  LedBlinkToggle m_ledBlink;
+  Controls m_controls;
+  session::DeviceSession& m_session;
 };
 
 }  // namespace config::settings::ui

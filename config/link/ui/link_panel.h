@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "config/link/discovery.h"
+#include "config/session/device_session.h"
+
+class QComboBox;
+class QLabel;
+
+namespace config::link::ui {
+
+// The device list (SerNo), the status line, and the Timer that keeps the
+// link: it drains the queued input reports, drops a lost link and looks for
+// a device again while none is open.
+class LinkPanel final : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Controls {
+    QComboBox* SerNo;
+    QLabel* StatusLine;
+  };
+
+  // Timer intervals: until a device has been read, while input reports flow,
+  // and after the link was lost or switched.
+  static constexpr std::chrono::milliseconds kUntilFirstReadInterval{50};
+  static constexpr std::chrono::milliseconds kReportsFlowingInterval{10};
+  static constexpr std::chrono::milliseconds kAfterLossInterval{250};
+
+  LinkPanel(Controls controls, session::DeviceSession& session, QObject* parent);
+
+  // Rebuilds SerNo from the devices attached now; the last one is selected.
+  void Scan_USB_devices();
+  // Opens the device whose serial number SerNo shows; true when one was opened.
+  bool FindTheHid();
+  void StartTimer() { m_timer->start(); }
+  void StopTimer() { m_timer->stop(); }
+  // The Timer's tick.
+  void PollDevice();
+
+ signals:
+  // A device was opened (or none could be): its settings are to be read.
+  void SettingsReadWanted();
+  // The queued input reports of one read, each with its report-ID byte.
+  void InputReportsRead(std::span<const std::uint8_t> reports);
+  // The link was dropped after a failed read or for a switch.
+  void LinkLost();
+
+ private:
+  void SerNoClick();
+  void DropLink();
+  void UpdateStatusLine();
+
+  Controls m_controls;
+  session::DeviceSession& m_session;
+  QTimer* m_timer;
+  std::vector<std::uint8_t> m_inputBuffer;
+  ScanResult m_scan;
+  FindOutcome m_find = FindOutcome::NoDevice;
+};
+
+}  // namespace config::link::ui
