@@ -1,7 +1,11 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <string>
+#include <vector>
 
+#include "cli/device_commands.h"
 #include "cli/plan_command.h"
 
 namespace cli {
@@ -13,9 +17,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   PlanOptions planOptions;
   CLI::App* plan = AddPlanCommand(app, planOptions);
+  DeviceCommandOptions device;
+  const DeviceCommands commands = AddDeviceCommands(app, device);
 
+  std::vector<std::string> args = SplitSimulateArguments(argc, argv);
+  std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
   try {
-    app.parse(argc, argv);
+    app.parse(args);
   } catch (const CLI::ParseError& e) {
     // Help and version are "errors" with status 0; everything else is bad usage.
     const int status = app.exit(e, out, err);
@@ -23,6 +31,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   if (plan->parsed()) return RunPlan(planOptions, out);
+  const DeviceOptions& d = device.device;
+  if (commands.list->parsed()) return RunList(d, out, err);
+  if (commands.show->parsed()) return RunShow(d, out, err);
+  if (commands.set->parsed()) return RunSet(d, device.set, out, err);
+  if (commands.factory->parsed()) return RunFactory(d, out, err);
+  if (commands.blink->parsed()) return RunBlink(d, device.blink, out, err);
+  if (commands.registerWrite->parsed()) return RunRegisterWrite(d, device.reg, device.data, out, err);
   return kExitUsage;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "config/planner/plan.h"
 
 namespace CLI {
@@ -13,10 +14,8 @@ class App;
 
 namespace cli {
 
-// Exit statuses of quorvel-cli.
-inline constexpr int kExitOk = 0;          // every frequency got settings
-inline constexpr int kExitNoSettings = 1;  // some frequency got none
-inline constexpr int kExitUsage = 2;       // bad command line
+// `plan` exits with kExitOk when every frequency got settings, else this.
+inline constexpr int kExitNoSettings = kExitFailed;
 
 struct PlanOptions {
   std::vector<std::string> frequencies;  // as given, read with '.'

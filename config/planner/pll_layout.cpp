@@ -37,6 +37,9 @@ std::int32_t FieldOf(const PllValues& values, PllField field) {
 const std::string& FieldOf(const PllFieldTexts& texts, PllField field) {
   return Member(texts, field);
 }
+std::string& FieldOf(PllFieldTexts& texts, PllField field) {
+  return Member(texts, field);
+}
 
 std::string_view PllFieldName(PllField field) {
   static constexpr std::string_view kNames[] = {"GPS",   "N31",    "N2_HS",  "N2_LS",

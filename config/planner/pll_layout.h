@@ -41,6 +41,7 @@ inline constexpr std::size_t kSettingsBlockPllOffset = 3;  // report byte of pay
 std::int32_t& FieldOf(PllValues& values, PllField field);
 std::int32_t FieldOf(const PllValues& values, PllField field);
 const std::string& FieldOf(const PllFieldTexts& texts, PllField field);
+std::string& FieldOf(PllFieldTexts& texts, PllField field);
 
 // The control name of a field ("GPS", "NC1_LS", ...).
 std::string_view PllFieldName(PllField field);

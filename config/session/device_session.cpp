@@ -21,7 +21,8 @@ std::vector<planner::PllField> ChangedFields(const planner::PllFieldTexts& befor
                                              const planner::PllFieldTexts& after) {
   std::vector<planner::PllField> changed;
   for (const planner::PllSlot& slot : planner::kPllLayout) {
-    if (planner::FieldOf(before, slot.field) != planner::FieldOf(after, slot.field)) changed.push_back(slot.field);
+    if (planner::FieldOf(before, slot.field) != planner::FieldOf(after, slot.field))
+      changed.push_back(slot.field);
   }
   return changed;
 }
@@ -138,6 +139,11 @@ SendOutcome DeviceSession::BlinkLed() {
   return Send(link::Command::BlinkLed, m_ledBlink.NextPayload());
 }
 
+SendOutcome DeviceSession::BlinkLed(bool on) {
+  if (const auto refused = Guard()) return {*refused, {}};
+  return Send(link::Command::BlinkLed, m_ledBlink.Request(on));
+}
+
 SendOutcome DeviceSession::SetDriveStrength(int enc1Entry) {
   // A scan rebuilds the device list: no choice counts until it is done.
   if (const auto refused = Guard(/*needsList=*/true)) return {*refused, {}};
@@ -238,7 +244,8 @@ FactoryOutcome DeviceSession::Factory() {
   outcome.pll = WritePllSettings(outcome.pll.texts, '.');
   outcome.status = outcome.pll.status;
   for (const SendOutcome* step : {&outcome.drive, outcome.output ? &*outcome.output : nullptr}) {
-    if (step && step->status != SendStatus::Sent && outcome.status == SendStatus::Sent) outcome.status = step->status;
+    if (step && step->status != SendStatus::Sent && outcome.status == SendStatus::Sent)
+      outcome.status = step->status;
   }
   return outcome;
 }

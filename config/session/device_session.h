@@ -49,13 +49,13 @@ struct DeviceState {
 
 // What a command did: sent (and whether the device took it), or why nothing went.
 enum class SendStatus {
-  Sent,              // the device took the report
-  Refused,           // sent; the device refused it
-  NotConnected,      // no device open
-  SettingsNotLoaded, // the settings have not been read back
-  ListNotReady,      // the device list is being rebuilt
-  TimecodeLocked,    // the output frequency is locked while timecode is on
-  InvalidValue,      // a value that the command cannot carry
+  Sent,               // the device took the report
+  Refused,            // sent; the device refused it
+  NotConnected,       // no device open
+  SettingsNotLoaded,  // the settings have not been read back
+  ListNotReady,       // the device list is being rebuilt
+  TimecodeLocked,     // the output frequency is locked while timecode is on
+  InvalidValue,       // a value that the command cannot carry
 };
 
 struct SendOutcome {
@@ -67,15 +67,16 @@ struct SendOutcome {
 
 // The divider write: the texts clamped, command 4 sent twice.
 struct PllWriteOutcome {
-  SendStatus status = SendStatus::NotConnected;  // of the write as a whole (a refusal of either send counts)
+  SendStatus status = SendStatus::NotConnected;   // of the write as a whole (a refusal of either send counts)
   std::optional<planner::PllField> invalidField;  // with InvalidValue: the field that stopped the write
-  planner::PllFieldTexts texts;                    // the texts after clamping, as the boxes show them
-  std::vector<planner::PllField> clampedFields;    // fields whose text the clamp changed
-  std::vector<SendOutcome> sends;                  // each command 4 sent
-  std::optional<std::string> outputText;           // the output frequency of the texts, for Out1Freq
+  planner::PllFieldTexts texts;                   // the texts after clamping, as the boxes show them
+  std::vector<planner::PllField> clampedFields;   // fields whose text the clamp changed
+  std::vector<SendOutcome> sends;                 // each command 4 sent
+  std::optional<std::string> outputText;          // the output frequency of the texts, for Out1Freq
 };
 
-// "Factory defaults": 32mA, output on, then the 10 MHz settings.
+// "Factory defaults": 32mA, output on, then the 10 MHz settings (pll.texts
+// holds the preset's texts whether or not they were sent).
 struct FactoryOutcome {
   SendStatus status = SendStatus::NotConnected;
   SendOutcome drive;
@@ -125,9 +126,10 @@ class DeviceSession {
 
   // --- Commands ---
 
-  SendOutcome SetOutput(bool on);                // command 1
-  SendOutcome BlinkLed();                        // command 2, alternating on and off
-  SendOutcome SetDriveStrength(int enc1Entry);   // command 3, entries 0..3
+  SendOutcome SetOutput(bool on);               // command 1
+  SendOutcome BlinkLed();                       // command 2, alternating on and off
+  SendOutcome BlinkLed(bool on);                // command 2, blinking on or off outright
+  SendOutcome SetDriveStrength(int enc1Entry);  // command 3, entries 0..3
   // Command 5. A register or value that is not a byte sends nothing.
   SendOutcome WriteRegister(std::optional<std::uint8_t> reg, std::optional<std::uint8_t> value);
   // Command 15 for a change of timecode on/off or frame rate; timecode on
@@ -157,8 +159,8 @@ class DeviceSession {
   link::DeviceLink m_link;
   link::LinkFlags m_flags;
   settings::LedBlinkToggle m_ledBlink;
-  bool m_outputOn = false;           // as read back, or as last chosen
-  TimecodeChoice m_timecode;         // as read back, or as last chosen
+  bool m_outputOn = false;    // as read back, or as last chosen
+  TimecodeChoice m_timecode;  // as read back, or as last chosen
   bool m_timecodeLocked = false;
 };
 

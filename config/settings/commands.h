@@ -20,6 +20,11 @@ class LedBlinkToggle {
   // Payload of the next click; the toggle flips whether or not the send works.
   std::array<std::uint8_t, 1> NextPayload();
   void Reset() { m_blinking = false; }
+  // Payload asking for blinking on or off outright; the next click asks for the other.
+  std::array<std::uint8_t, 1> Request(bool blinking) {
+    m_blinking = blinking;
+    return {static_cast<std::uint8_t>(blinking ? 1 : 0)};
+  }
   bool Blinking() const { return m_blinking; }
 
  private:

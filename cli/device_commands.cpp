@@ -1,0 +1,105 @@
+#include "cli/device_commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include "config/planner/number_format.h"
+#include "config/settings/byte_text.h"
+#include "config/settings/fixed_lists.h"
+
+namespace cli {
+namespace {
+
+CLI::Validator OneOf(std::vector<std::string> values) {
+  return CLI::IsMember(std::move(values));
+}
+
+const CLI::Validator kTimezone(
+    [](std::string& text) {
+      return TimezoneEntry(text)
+                 ? std::string()
+                 : "not an entry of the time-zone list: give UTC or +HH:MM / -HH:MM in quarter "
+                   "hours from -11:45 to +12:00, e.g. +05:30 or -03:45";
+    },
+    "UTC|+HH:MM|-HH:MM");
+
+const CLI::Validator kFrequency(
+    [](std::string& text) {
+      return config::planner::ParseNumber(text, '.') ? std::string() : text + " is not a frequency in Hz";
+    },
+    "HZ");
+
+const CLI::Validator kByte(
+    [](std::string& text) {
+      return config::settings::ParseByteText(text, '.') ? std::string()
+                                                        : "not a byte: give a number from 0 to 255";
+    },
+    "0..255");
+
+}  // namespace
+
+std::optional<int> TimezoneEntry(std::string_view text) {
+  std::string wanted(text);
+  if (wanted == "+00:00" || wanted == "-00:00" || wanted == "00:00") wanted = "UTC";
+  if (!wanted.empty() && (wanted.front() == '+' || wanted.front() == '-')) wanted = "UTC " + wanted;
+  const auto entries = config::settings::TimezoneOffsetEntries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i] == wanted) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options) {
+  DeviceCommands commands{};
+
+  commands.list =
+      app.add_subcommand("list", "List the attached devices: serial number, mode, firmware, access");
+  AddDeviceOptions(*commands.list, options.device);
+
+  commands.show = app.add_subcommand("show", "Show a device's identity, settings and lock state");
+  AddDeviceOptions(*commands.show, options.device);
+
+  CLI::App* set = commands.set =
+      app.add_subcommand("set",
+                         "Change a device's settings, in this order: output, drive strength, timecode, then "
+                         "the output frequency "
+                         "or the dividers and BW; answers with the settings read back");
+  AddDeviceOptions(*set, options.device);
+  SetOptions& s = options.set;
+  set->add_option("--output", s.output, "switch the output on or off")->check(OneOf({"on", "off"}));
+  set->add_option("--drive", s.drive, "output drive strength")->check(OneOf({"8mA", "16mA", "24mA", "32mA"}));
+  set->add_option("--timecode", s.timecode, "switch the timecode generator on or off")
+      ->check(OneOf({"on", "off"}));
+  set->add_option("--framerate", s.framerate, "timecode frame rate, frames per second")
+      ->check(OneOf({"24", "25", "30"}));
+  set->add_option("--timezone", s.timezone, "timecode time-zone offset")->check(kTimezone);
+  auto* frequency = set->add_option("--frequency", s.frequency,
+                                    "output frequency in Hz, found as \"Set frequency\" finds it")
+                        ->check(kFrequency);
+  set->add_flag("--accept-inexact", s.acceptInexact,
+                "with --frequency: take the nearest frequency when none is exact");
+  auto* dividers =
+      set->add_option("--dividers", s.dividers,
+                      "divider fields as FIELD=VALUE,... (GPS, N31, N2_HS, N2_LS, N1_HS, NC1_LS, "
+                      "NC2_LS), clamped as the window's \"Update\" clamps them");
+  set->add_option("--bw", s.bw, "the BW code sent with the dividers")->check(kByte);
+  frequency->excludes(dividers);
+  set->callback([set] {
+    if (set->count_all() == 0) throw CLI::CallForHelp();
+  });
+
+  commands.factory = app.add_subcommand("factory", "Factory defaults: 32mA, output on, 10 MHz");
+  AddDeviceOptions(*commands.factory, options.device);
+
+  commands.blink = app.add_subcommand("blink", "Blink the device's LED, or stop it");
+  AddDeviceOptions(*commands.blink, options.device);
+  commands.blink->add_option("STATE", options.blink, "on or off")->required()->check(OneOf({"on", "off"}));
+
+  commands.registerWrite =
+      app.add_subcommand("register-write", "Write one byte into a register of the device");
+  AddDeviceOptions(*commands.registerWrite, options.device);
+  commands.registerWrite->add_option("REG", options.reg, "register: 0 to 255, or &H00 to &HFF")->required();
+  commands.registerWrite->add_option("DATA", options.data, "value: 0 to 255, or &H00 to &HFF")->required();
+  return commands;
+}
+
+}  // namespace cli

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/device_options.h"
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+// `set --framerate`: the Framerate entries by their number.
+inline constexpr std::array<std::string_view, 3> kFramerates{"24", "25", "30"};
+
+// `set --timezone`: "UTC", "+HH:MM" or "-HH:MM" (or an entry's own text,
+// "UTC +05:30"), the TimezoneOffset entry it names; nullopt when the list has
+// no such entry.
+std::optional<int> TimezoneEntry(std::string_view text);
+
+// The options of `set`; each is applied only when given.
+struct SetOptions {
+  std::optional<std::string> output;     // on | off
+  std::optional<std::string> drive;      // 8mA | 16mA | 24mA | 32mA
+  std::optional<std::string> timecode;   // on | off
+  std::optional<std::string> framerate;  // 24 | 25 | 30
+  std::optional<std::string> timezone;   // UTC, +HH:MM or -HH:MM, one of the list's entries
+  std::optional<std::string> frequency;  // Hz, as `plan` reads it
+  bool acceptInexact = false;
+  std::optional<std::string> dividers;  // GPS=...,N31=...,...
+  std::optional<std::string> bw;        // 0..255
+};
+
+struct DeviceCommandOptions {
+  DeviceOptions device;
+  SetOptions set;
+  std::string blink;      // on | off
+  std::string reg, data;  // register-write
+};
+
+// The commands that talk to a device, each registered on `app`.
+struct DeviceCommands {
+  CLI::App* list;
+  CLI::App* show;
+  CLI::App* set;
+  CLI::App* factory;
+  CLI::App* blink;
+  CLI::App* registerWrite;
+};
+DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options);
+
+int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err);
+int RunShow(const DeviceOptions& options, std::ostream& out, std::ostream& err);
+int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& out, std::ostream& err);
+int RunFactory(const DeviceOptions& options, std::ostream& out, std::ostream& err);
+int RunBlink(const DeviceOptions& options, const std::string& state, std::ostream& out, std::ostream& err);
+int RunRegisterWrite(const DeviceOptions& options, const std::string& reg, const std::string& data,
+                     std::ostream& out, std::ostream& err);
+
+}  // namespace cli

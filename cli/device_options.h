@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "config/session/device_session.h"
+#include "hid/bus.h"
+#include "platform/clock.h"
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+// What every command that talks to a device takes.
+struct DeviceOptions {
+  std::string serial;  // empty: the one device attached
+  bool simulate = false;
+  std::string simulationFile;  // with simulate: the devices' file (empty: the default device)
+  std::string simulationLog;   // with simulate: the request log
+  bool json = false;
+};
+
+// Registers --serial, --simulate[=FILE], --simulation-log and --json on `command`.
+void AddDeviceOptions(CLI::App& command, DeviceOptions& options);
+
+// `--simulate=FILE` becomes `--simulate --simulation-file FILE`, so that a
+// plain `--simulate` never takes the next argument for its file.
+std::vector<std::string> SplitSimulateArguments(int argc, const char* const* argv);
+
+// A bus, a clock and a session on the device the options select, opened and
+// read back as the window does at its start. Closes as the window's unload.
+class OpenDevice {
+ public:
+  ~OpenDevice();
+
+  // Opens the device; on failure prints why to `err` and returns the exit
+  // status (1 failed, 2 bad usage) in `status`.
+  static std::unique_ptr<OpenDevice> Open(const DeviceOptions& options, std::ostream& err, int& status);
+
+  config::session::DeviceSession& Session() { return *m_session; }
+  const config::session::DeviceState& State() const { return m_state; }
+  const std::string& Serial() const { return m_serial; }
+  // Reads the settings again (after a change).
+  bool Reread(std::ostream& err);
+  // The status byte of the first queued input report, when one arrives.
+  std::optional<std::uint8_t> ReadStatusFlags();
+
+ private:
+  OpenDevice() = default;
+
+  platform::SteadyClock m_clock;
+  std::unique_ptr<hid::Bus> m_bus;
+  std::unique_ptr<config::session::DeviceSession> m_session;
+  config::session::DeviceState m_state;
+  std::string m_serial;
+};
+
+// The bus the options name: the simulated devices or the real ones. Null
+// with `error` when the simulation cannot start.
+std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::string& error);
+
+}  // namespace cli

@@ -1,0 +1,164 @@
+#include "cli/device_report.h"
+
+#include <cmath>
+
+#include "cli/device_options.h"
+#include "config/planner/number_format.h"
+#include "config/planner/pll_fields.h"
+#include "config/planner/pll_layout.h"
+#include "config/settings/fixed_lists.h"
+#include "config/settings/identity_text.h"
+
+namespace cli {
+namespace {
+
+using config::settings::SettingsBlock;
+using Json = nlohmann::ordered_json;
+
+// The captions have the window's leading space; the answer does not.
+std::string Trimmed(const std::string& caption) {
+  return caption.empty() || caption.front() != ' ' ? caption : caption.substr(1);
+}
+
+std::string Firmware(std::uint16_t versionNumber) {
+  return Trimmed(config::settings::VersionCaption(versionNumber));
+}
+
+// The output frequency of the dividers, as Out1Freq shows it ("" for a zero divider).
+std::string OutputHz(const SettingsBlock& block) {
+  return config::planner::ShowDerivedFrequencies(config::planner::ToFieldTexts(block.pll), '.').value_or("");
+}
+
+Json OutputHzJson(const SettingsBlock& block) {
+  const double hz = config::planner::DerivedOutputHz(block.pll);
+  if (!std::isfinite(hz)) return nullptr;
+  // Whole frequencies as integers, as `plan` writes them.
+  if (hz == std::floor(hz) && std::fabs(hz) < 9e15) return static_cast<std::int64_t>(hz);
+  return hz;
+}
+
+std::string Framerate(const config::settings::TimecodeBlock& timecode) {
+  return std::string(config::settings::kFramerateEntries[static_cast<std::size_t>(
+      config::settings::FramerateEntryFromBits(timecode.frameRateIndex))]);
+}
+
+// The entry the window selects for the block's byte; a byte with no entry
+// leaves the list's first entry selected, as in the window.
+std::string Timezone(const config::settings::TimecodeBlock& timecode) {
+  const int entry = config::settings::TimezoneEntryFromByte(timecode.timeZone)
+                        .value_or(config::settings::kTimezoneSelectedAfterFill);
+  return config::settings::TimezoneOffsetEntries()[static_cast<std::size_t>(entry)];
+}
+
+Json OptionalText(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json(nullptr);
+}
+
+}  // namespace
+
+nlohmann::ordered_json ReportJson(const DeviceReport& report) {
+  const auto& state = report.state;
+  Json json;
+  json["serial"] = report.serial;
+  json["manufacturer"] = OptionalText(state.manufacturer);
+  json["product"] = OptionalText(state.product);
+  json["firmware"] = Firmware(state.versionNumber);
+  json["version_number"] = state.versionNumber;
+  const SettingsBlock* block = state.block ? &*state.block : nullptr;
+  json["output_enabled"] = block ? Json(block->outputEnabled) : Json(nullptr);
+  json["drive_strength"] =
+      block ? Json(config::settings::kEnc1Entries[static_cast<std::size_t>(block->driveStrength)])
+            : Json(nullptr);
+  json["output_hz"] = block ? OutputHzJson(*block) : Json(nullptr);
+  Json dividers = Json::object();
+  for (const auto& slot : config::planner::kPllLayout) {
+    dividers[std::string(config::planner::PllFieldName(slot.field))] =
+        block ? Json(config::planner::FieldOf(block->pll, slot.field)) : Json(nullptr);
+  }
+  json["dividers"] = dividers;
+  const bool timecode = block && block->timecode;
+  json["timecode"] = timecode ? Json(block->timecode->on) : Json(nullptr);
+  json["framerate"] = timecode ? Json(Framerate(*block->timecode)) : Json(nullptr);
+  json["timezone"] = timecode ? Json(Timezone(*block->timecode)) : Json(nullptr);
+  json["timecode_locked"] = state.timecodeLocked;
+  Json locked = Json::array();
+  if (state.timecodeLocked) {
+    for (const auto name : config::session::kTimecodeLockedControls) locked.push_back(name);
+  }
+  json["locked_controls"] = locked;
+  const auto& flags = report.statusFlags;
+  json["gps_signal_lost"] = flags ? Json((*flags & 0x01) != 0) : Json(nullptr);
+  json["pll_lock_lost"] = flags ? Json((*flags & 0x02) != 0) : Json(nullptr);
+  return json;
+}
+
+void PrintReport(const DeviceReport& report, std::ostream& out) {
+  const auto& state = report.state;
+  out << "Serial number: " << report.serial << "\n";
+  out << "Made by: " << state.manufacturer.value_or("") << "\n";
+  out << "Device name: " << state.product.value_or("") << "\n";
+  out << "Firmware version: " << Firmware(state.versionNumber) << "\n";
+  if (state.block) {
+    const SettingsBlock& block = *state.block;
+    out << "Output: " << (block.outputEnabled ? "enabled" : "disabled") << "\n";
+    out << "Drive strength: " << config::settings::kEnc1Entries[static_cast<std::size_t>(block.driveStrength)]
+        << "\n";
+    out << "Output, Hz: " << OutputHz(block) << "\n";
+    for (const auto& slot : config::planner::kPllLayout) {
+      out << config::planner::PllFieldName(slot.field) << ": "
+          << config::planner::FieldOf(block.pll, slot.field) << "\n";
+    }
+    if (block.timecode) {
+      out << "Timecode: " << (block.timecode->on ? "enabled" : "disabled") << "\n";
+      out << "Framerate: " << Framerate(*block.timecode) << "\n";
+      out << "Timezone offset: " << Timezone(*block.timecode) << "\n";
+    }
+  }
+  if (state.timecodeLocked) out << "The output frequency is locked while timecode is on.\n";
+  if (report.statusFlags) {
+    out << ((*report.statusFlags & 0x01) ? "No GPS signal" : "GPS signal OK") << "\n";
+    out << ((*report.statusFlags & 0x02) ? "No PLL lock" : "PLL lock OK") << "\n";
+  }
+}
+
+}  // namespace cli
+
+namespace cli {
+
+void Answer(OpenDevice& device, bool json, std::ostream& out) {
+  const DeviceReport report{device.Serial(), device.State(), device.ReadStatusFlags()};
+  if (json) {
+    out << ReportJson(report).dump() << "\n";
+  } else {
+    PrintReport(report, out);
+  }
+}
+
+std::string Describe(config::session::SendStatus status) {
+  using config::session::SendStatus;
+  switch (status) {
+    case SendStatus::Sent:
+      return "sent";
+    case SendStatus::Refused:
+      return "the device refused it (unplugged?)";
+    case SendStatus::NotConnected:
+      return "no device is open";
+    case SendStatus::SettingsNotLoaded:
+    case SendStatus::ListNotReady:
+      return "the device's settings have not been read";
+    case SendStatus::TimecodeLocked:
+      return "the output frequency is locked while timecode is on: switch timecode off first "
+             "(quorvel-cli set --timecode off)";
+    case SendStatus::InvalidValue:
+      return "a value the command cannot carry";
+  }
+  return {};
+}
+
+bool Check(const config::session::SendOutcome& outcome, std::string_view command, std::ostream& err) {
+  if (outcome.status == config::session::SendStatus::Sent) return true;
+  err << "quorvel-cli: " << command << " not done: " << Describe(outcome.status) << "\n";
+  return false;
+}
+
+}  // namespace cli

@@ -1,0 +1,61 @@
+// `list`: every clock attached, in application or bootloader mode, and
+// whether this user may open it.
+#include <nlohmann/json.hpp>
+
+#include "cli/device_commands.h"
+#include "cli/exit_status.h"
+#include "config/settings/identity_text.h"
+#include "hid/device_identity.h"
+
+namespace cli {
+
+int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) {
+  platform::SteadyClock clock;
+  std::string error;
+  const auto bus = MakeBus(options, clock, error);
+  if (!bus) {
+    err << "quorvel-cli: " << error << "\n";
+    return kExitUsage;
+  }
+  nlohmann::ordered_json devices = nlohmann::ordered_json::array();
+  for (const hid::DeviceInfo& info : bus->Enumerate()) {
+    const bool application = hid::identity::Application.Matches(info);
+    if (!application && !hid::identity::Bootloader.Matches(info)) continue;
+    // The window never lists a clock without a serial number either (an empty one counts as none).
+    const bool hasSerial = info.serialNumber && !info.serialNumber->empty();
+    if (application && !hasSerial) continue;
+    const hid::OpenResult opened = bus->Open(info.path);
+    std::string problem;
+    if (!opened.device) {
+      problem = opened.error == hid::OpenError::NoPermission
+                    ? "no permission: install the udev rule that comes with quorvel (see its README), then "
+                      "unplug and replug the device"
+                    : "cannot be opened";
+    }
+    std::string firmware = config::settings::VersionCaption(info.releaseNumber);
+    firmware.erase(0, 1);  // the caption's leading space
+    devices.push_back(
+        {{"serial", hasSerial ? nlohmann::ordered_json(*info.serialNumber) : nlohmann::ordered_json(nullptr)},
+         {"mode", application ? "application" : "bootloader"},
+         {"firmware", firmware},
+         {"version_number", info.releaseNumber},
+         {"openable", opened.device != nullptr},
+         {"problem", problem.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(problem)}});
+  }
+  if (options.json) {
+    out << nlohmann::ordered_json{{"devices", devices}}.dump() << "\n";
+    return kExitOk;
+  }
+  if (devices.empty()) out << "No device attached.\n";
+  for (const auto& device : devices) {
+    out << (device["serial"].is_null() ? std::string("(no serial number)")
+                                       : device["serial"].get<std::string>())
+        << "  " << device["mode"].get<std::string>() << "  firmware "
+        << device["firmware"].get<std::string>();
+    if (!device["problem"].is_null()) out << "  " << device["problem"].get<std::string>();
+    out << "\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,171 @@
+// `set`: the window's settings from the command line, sent in one order:
+// output, drive strength, timecode (on/off, frame rate, time zone), then the
+// output frequency or the dividers and BW. The answer is the state read back.
+#include <algorithm>
+
+#include "cli/device_commands.h"
+#include "cli/device_report.h"
+#include "cli/exit_status.h"
+#include "config/planner/number_format.h"
+#include "config/planner/plan.h"
+#include "config/planner/pll_layout.h"
+#include "config/settings/fixed_lists.h"
+#include "config/settings/settings_block.h"
+
+namespace cli {
+namespace {
+
+using config::planner::PllFieldTexts;
+using config::session::SendStatus;
+
+template <std::size_t N>
+int IndexOf(const std::array<std::string_view, N>& entries, std::string_view wanted) {
+  const auto found = std::find(entries.begin(), entries.end(), wanted);
+  return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
+}
+
+// "--dividers GPS=97600,N31=1": each named field's text replaces the one read
+// from the device. False on an unknown name or a missing "=".
+bool ApplyDividers(const std::string& list, PllFieldTexts& texts, std::string& bad) {
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    const std::string item = list.substr(start, end - start);
+    const std::size_t equals = item.find('=');
+    bool known = false;
+    if (equals != std::string::npos) {
+      for (const auto& slot : config::planner::kPllLayout) {
+        if (item.substr(0, equals) != config::planner::PllFieldName(slot.field)) continue;
+        config::planner::FieldOf(texts, slot.field) = item.substr(equals + 1);
+        known = true;
+      }
+    }
+    if (!known) {
+      bad = item;
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+// The settings the planner chose for --frequency, or the exit status.
+std::optional<PllFieldTexts> PlanFrequency(const SetOptions& set, std::ostream& err, int& status) {
+  using config::planner::PlanOutcome;
+  const config::planner::PlanResult plan = config::planner::Plan(*set.frequency, '.');
+  status = kExitFailed;
+  switch (plan.outcome) {
+    case PlanOutcome::Preset:
+    case PlanOutcome::Exact:
+      return config::planner::ToFieldTexts(*plan.settings);
+    case PlanOutcome::Inexact:
+      if (set.acceptInexact && plan.settings) return config::planner::ToFieldTexts(*plan.settings);
+      err << "quorvel-cli: " << plan.message->text << "\n"
+          << "quorvel-cli: not set; pass --accept-inexact to take the nearest frequency, "
+          << config::planner::FormatNumber(plan.outputHz, '.') << " Hz (an error of "
+          << config::planner::FormatNumber(plan.outputHz - *plan.requestedHz, '.') << " Hz)\n";
+      return std::nullopt;
+    case PlanOutcome::TooLow:
+    case PlanOutcome::TooHigh:
+      err << "quorvel-cli: " << plan.message->text << "\n";
+      return std::nullopt;
+    case PlanOutcome::Invalid:
+      break;
+  }
+  err << "quorvel-cli: --frequency: " << *set.frequency << " is not a frequency\n";
+  status = kExitUsage;
+  return std::nullopt;
+}
+
+// The timecode choice the window would show after the user's changes.
+config::session::TimecodeChoice TimecodeAfter(const config::settings::TimecodeBlock& shown,
+                                              const SetOptions& set) {
+  config::session::TimecodeChoice choice{shown.on,
+                                         config::settings::FramerateEntryFromBits(shown.frameRateIndex),
+                                         config::settings::TimezoneEntryFromByte(shown.timeZone)
+                                             .value_or(config::settings::kTimezoneSelectedAfterFill)};
+  if (set.timecode) choice.on = *set.timecode == "on";
+  if (set.framerate) choice.framerateEntry = IndexOf(kFramerates, *set.framerate);
+  if (set.timezone) choice.timezoneEntry = *TimezoneEntry(*set.timezone);
+  return choice;
+}
+
+}  // namespace
+
+int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& out, std::ostream& err) {
+  // Everything the command line says is checked before the device is touched.
+  if (set.dividers) {
+    std::string bad;
+    PllFieldTexts probe;
+    if (!ApplyDividers(*set.dividers, probe, bad)) {
+      err << "quorvel-cli: --dividers: " << bad
+          << " is not FIELD=VALUE with FIELD one of GPS, N31, N2_HS, N2_LS, N1_HS, NC1_LS, NC2_LS, BW\n";
+      return kExitUsage;
+    }
+  }
+  if (set.frequency && !config::planner::ParseNumber(*set.frequency, '.')) {
+    err << "quorvel-cli: --frequency: " << *set.frequency << " is not a frequency\n";
+    return kExitUsage;
+  }
+
+  int status = kExitOk;
+  auto device = OpenDevice::Open(options, err, status);
+  if (!device) return status;
+  auto& session = device->Session();
+
+  if (set.output && !Check(session.SetOutput(*set.output == "on"), "--output", err)) return kExitFailed;
+  if (set.drive &&
+      !Check(session.SetDriveStrength(IndexOf(config::settings::kEnc1Entries, *set.drive)), "--drive", err))
+    return kExitFailed;
+
+  if (set.timecode || set.framerate || set.timezone) {
+    const auto& block = *device->State().block;
+    if (!block.timecode) {
+      err << "quorvel-cli: this device has no timecode generator (firmware " << device->State().versionNumber
+          << "; timecode needs 280, shown as 1.18, or later)\n";
+      return kExitFailed;
+    }
+    const auto choice = TimecodeAfter(*block.timecode, set);
+    const auto sent =
+        (set.timecode || set.framerate) ? session.SetTimecode(choice) : session.SetTimeZone(choice);
+    if (!Check(sent, "timecode", err)) return kExitFailed;
+    // A read with timecode off lifts the lock, as in the window.
+    if (!choice.on && !device->Reread(err)) return kExitFailed;
+  }
+
+  if (set.frequency || set.dividers || set.bw) {
+    if (session.TimecodeLocked()) {
+      err << "quorvel-cli: frequency not set: " << Describe(SendStatus::TimecodeLocked) << "\n";
+      return kExitFailed;
+    }
+    PllFieldTexts texts = config::planner::ToFieldTexts(device->State().block->pll);
+    if (set.frequency) {
+      auto planned = PlanFrequency(set, err, status);
+      if (!planned) return status;
+      texts = *planned;
+    }
+    std::string ignored;
+    if (set.dividers) ApplyDividers(*set.dividers, texts, ignored);
+    if (set.bw) texts.BW = *set.bw;
+    const auto written = session.WritePllSettings(texts, '.');
+    for (const auto field : written.clampedFields) {
+      err << "quorvel-cli: warning: " << config::planner::PllFieldName(field) << " "
+          << config::planner::FieldOf(texts, field) << " was clamped to "
+          << config::planner::FieldOf(written.texts, field) << "\n";
+    }
+    if (written.status != SendStatus::Sent) {
+      err << "quorvel-cli: frequency not set: "
+          << (written.invalidField ? std::string(config::planner::PllFieldName(*written.invalidField)) +
+                                         " is not a number the device can take"
+                                   : Describe(written.status))
+          << "\n";
+      return kExitFailed;
+    }
+  }
+
+  if (!device->Reread(err)) return kExitFailed;
+  Answer(*device, options.json, out);
+  return kExitOk;
+}
+
+}  // namespace cli

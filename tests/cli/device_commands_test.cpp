@@ -1,0 +1,222 @@
+// quorvel-cli against simulated devices: the reports each command sends (the
+// same bytes the window's tests assert for its controls), the JSON answer,
+// and the refusals with their exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+
+namespace cli {
+namespace {
+
+// Two clocks: QV0001 at firmware 280 with timecode off, QV0002 with timecode on.
+constexpr const char* kTwoDevices = R"({"devices": [
+  {"serial": "QV0001", "firmware": 280},
+  {"serial": "QV0002", "firmware": 280, "settings": {"timecode_on": true, "framerate": 1, "timezone_byte": 4}}
+]})";
+constexpr const char* kOneDevice = R"({"devices": [{"serial": "QV0001", "firmware": 280}]})";
+
+// The GPS-message reports every open and close sends, left out of the tables.
+bool IsReadbackOrClose(const std::string& report) {
+  return report.starts_with("00 08 06 01 08 00") || report.starts_with("00 0A 04");
+}
+
+class CliDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir =
+        std::filesystem::temp_directory_path() /
+        ("quorvel-cli-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+  // Runs quorvel-cli with the simulated devices of `devices` and a request log.
+  int Run(std::vector<std::string> args, const char* devices = kOneDevice) {
+    const auto file = m_dir / "devices.json";
+    std::ofstream(file) << devices;
+    std::vector<std::string> all{"quorvel-cli"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.push_back("--simulate=" + file.string());
+    all.push_back("--simulation-log");
+    all.push_back((m_dir / "log.txt").string());
+    std::vector<const char*> argv;
+    for (const auto& arg : all) argv.push_back(arg.c_str());
+    out.str("");
+    err.str("");
+    return RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  }
+
+  // The feature reports sent, as hex up to the zero tail, without those of the readback and close.
+  std::vector<std::string> Commands() const {
+    std::vector<std::string> sent;
+    std::ifstream log(m_dir / "log.txt");
+    const std::string marker = "SendFeature ok ";
+    for (std::string line; std::getline(log, line);) {
+      const auto at = line.find(marker);
+      if (at == std::string::npos) continue;
+      std::string report = line.substr(at + marker.size());
+      report = report.substr(0, report.find(" +"));
+      if (!IsReadbackOrClose(report)) sent.push_back(report);
+    }
+    return sent;
+  }
+
+  std::ostringstream out, err;
+
+ private:
+  std::filesystem::path m_dir;
+};
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> sent;
+};
+
+class CliCommandBytes : public CliDeviceTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CliCommandBytes, SendsTheWindowsReports) {
+  ASSERT_EQ(Run(GetParam().args), 0) << err.str();
+  EXPECT_EQ(Commands(), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliCommandBytes,
+    ::testing::Values(
+        CommandCase{"OutputOff", {"set", "--output", "off"}, {"00 01"}},
+        CommandCase{"OutputOn", {"set", "--output", "on"}, {"00 01 03"}},
+        CommandCase{"Drive24mA", {"set", "--drive", "24mA"}, {"00 03 02"}},
+        CommandCase{"TimecodeOn30FpsUtc",
+                    {"set", "--timecode", "on", "--framerate", "30", "--timezone", "UTC"},
+                    {"00 0F 82"}},
+        CommandCase{"TimezoneMinusFive", {"set", "--timezone", "-05:00"}, {"00 0F 00 4C"}},
+        CommandCase{"TimezonePlusTwelve", {"set", "--timezone", "+12:00"}, {"00 0F 00 30"}},
+        CommandCase{"OrderOfASet",
+                    {"set", "--timezone", "-11:45", "--drive", "32mA", "--output", "off"},
+                    {"00 01", "00 03 03", "00 0F 00 31"}},
+        // 49152000 Hz is a preset: GPS 98304, N31 1, N2_HS 10, N2_LS 5400, N1_HS 9, NC1_LS 12, BW 9.
+        CommandCase{"PresetFrequency",
+                    {"set", "--frequency", "49152000"},
+                    {"00 04 00 80 01 00 00 00 06 17 15 00 05 0B 00 00 0B 00 00 00 09",
+                     "00 04 00 80 01 00 00 00 06 17 15 00 05 0B 00 00 0B 00 00 00 09"}},
+        // The 10 MHz settings with N2_HS typed 3 (clamped to 4) and BW 8.
+        CommandCase{"DividersClamped",
+                    {"set", "--dividers", "N2_HS=3", "--bw", "8"},
+                    {"00 04 40 7D 01 00 00 00 00 69 18 00 01 79 00 00 79 00 00 00 08",
+                     "00 04 40 7D 01 00 00 00 00 69 18 00 01 79 00 00 79 00 00 00 08"}},
+        CommandCase{"Factory",
+                    {"factory"},
+                    {"00 03 03", "00 04 40 7D 01 00 00 00 06 69 18 00 01 79 00 00 79 00 00 00 09",
+                     "00 04 40 7D 01 00 00 00 06 69 18 00 01 79 00 00 79 00 00 00 09"}},
+        CommandCase{"BlinkOn", {"blink", "on"}, {"00 02 01"}},
+        CommandCase{"BlinkOff", {"blink", "off"}, {"00 02"}},
+        CommandCase{"RegisterWrite", {"register-write", "16", "&HFF"}, {"00 05 10 FF"}},
+        CommandCase{"ShowSendsNothing", {"show"}, {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CliDeviceTest, ShowAnswersInJson) {
+  ASSERT_EQ(Run({"show", "--json"}), 0) << err.str();
+  const auto json = nlohmann::json::parse(out.str());
+  EXPECT_EQ(json["serial"], "QV0001");
+  EXPECT_EQ(json["firmware"], "1.18");
+  EXPECT_EQ(json["output_enabled"], true);
+  EXPECT_EQ(json["drive_strength"], "8mA");
+  EXPECT_EQ(json["output_hz"], 10000000);
+  EXPECT_EQ(json["dividers"]["GPS"], 97600);
+  EXPECT_EQ(json["dividers"]["NC1_LS"], 122);
+  EXPECT_EQ(json["dividers"]["BW"], 9);
+  EXPECT_EQ(json["timecode"], false);
+  EXPECT_EQ(json["timecode_locked"], false);
+  EXPECT_EQ(json["gps_signal_lost"], false);
+}
+
+TEST_F(CliDeviceTest, SetAnswersWithTheStateReadBack) {
+  ASSERT_EQ(Run({"set", "--drive", "16mA", "--timezone", "+01:00", "--json"}), 0) << err.str();
+  const auto json = nlohmann::json::parse(out.str());
+  EXPECT_EQ(json["drive_strength"], "16mA");
+  EXPECT_EQ(json["timezone"], "UTC +01:00");
+}
+
+TEST_F(CliDeviceTest, ATimecodeDeviceRefusesAFrequencyUntilTimecodeIsOff) {
+  EXPECT_EQ(Run({"set", "--serial", "QV0002", "--frequency", "25000000"}, kTwoDevices), 1);
+  EXPECT_NE(err.str().find("locked while timecode is on"), std::string::npos) << err.str();
+  EXPECT_TRUE(Commands().empty());
+
+  // Off in the same command: read back, the lock lifts, the preset is written.
+  ASSERT_EQ(Run({"set", "--serial", "QV0002", "--timecode", "off", "--frequency", "25000000", "--json"},
+                kTwoDevices),
+            0)
+      << err.str();
+  const auto sent = Commands();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0], "00 0F 01 04");
+  EXPECT_EQ(sent[1], "00 04 2D 31 01 00 00 00 06 7F 1B 00 06 15 00 00 15 00 00 00 09");
+  EXPECT_EQ(nlohmann::json::parse(out.str())["timecode_locked"], false);
+}
+
+TEST_F(CliDeviceTest, AnInexactFrequencyNeedsConsent) {
+  EXPECT_EQ(Run({"set", "--frequency", "77777777.7"}), 1);
+  EXPECT_NE(err.str().find("77777777.6875"), std::string::npos) << err.str();
+  EXPECT_TRUE(Commands().empty());
+  ASSERT_EQ(Run({"set", "--frequency", "77777777.7", "--accept-inexact"}), 0) << err.str();
+  EXPECT_EQ(Commands().size(), 2u);
+}
+
+TEST_F(CliDeviceTest, ListShowsEveryDevice) {
+  ASSERT_EQ(Run({"list", "--json"}, kTwoDevices), 0) << err.str();
+  const auto json = nlohmann::json::parse(out.str());
+  ASSERT_EQ(json["devices"].size(), 2u);
+  EXPECT_EQ(json["devices"][1]["serial"], "QV0002");
+  EXPECT_EQ(json["devices"][1]["mode"], "application");
+  EXPECT_EQ(json["devices"][1]["openable"], true);
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* devices;
+  int status;
+  const char* message;
+};
+
+class CliRefusals : public CliDeviceTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliRefusals, ExitWithTheirStatusAndSayWhy) {
+  EXPECT_EQ(Run(GetParam().args, GetParam().devices), GetParam().status);
+  EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+  EXPECT_TRUE(Commands().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRefusals,
+    ::testing::Values(
+        UsageCase{"UnknownDrive", {"set", "--drive", "2"}, kOneDevice, 2, "--drive"},
+        UsageCase{"TimezoneNotOnTheList", {"set", "--timezone", "+05:10"}, kOneDevice, 2, "+HH:MM"},
+        UsageCase{"FrequencyNotANumber", {"set", "--frequency", "abc"}, kOneDevice, 2, "not a frequency"},
+        UsageCase{"FrequencyAndDividers",
+                  {"set", "--frequency", "10000000", "--dividers", "N31=2"},
+                  kOneDevice,
+                  2,
+                  "excludes"},
+        UsageCase{"UnknownDividerField", {"set", "--dividers", "N32=2"}, kOneDevice, 2, "N32=2"},
+        UsageCase{"TwoDevicesAndNoSerial", {"show"}, kTwoDevices, 2, "QV0001 QV0002"},
+        UsageCase{"SerialNotAttached", {"show", "--serial", "QV9999"}, kTwoDevices, 1, "QV9999"},
+        UsageCase{"NoDevice", {"show"}, R"({"devices": []})", 1, "no device attached"},
+        UsageCase{"NoPermission",
+                  {"show"},
+                  R"({"devices": [{"serial": "QV0403", "permission_denied": true}]})",
+                  1,
+                  "udev rule"},
+        UsageCase{"RegisterNotAByte", {"register-write", "256", "1"}, kOneDevice, 2, "REG"},
+        UsageCase{"TooLow", {"set", "--frequency", "100"}, kOneDevice, 1, "Hz"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace cli
