@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "cli/plan_command.h"
 
@@ -15,14 +16,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CLI::App* plan = AddPlanCommand(app, planOptions);
 
   try {
-    app.parse(argc, argv);
+    app.parse(ArgumentsToParse(*plan, argc, argv));
   } catch (const CLI::ParseError& e) {
     // Help and version are "errors" with status 0; everything else is bad usage.
     const int status = app.exit(e, out, err);
     return status == 0 ? kExitOk : kExitUsage;
   }
 
-  if (plan->parsed()) return RunPlan(planOptions, out);
+  if (plan->parsed()) return RunPlan(planOptions, std::cin, out);
   return kExitUsage;
 }
 
