@@ -1,9 +1,7 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <string>
-#include <vector>
+#include <iostream>
 
 #include "cli/device_commands.h"
 #include "cli/plan_command.h"
@@ -20,17 +18,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   DeviceCommandOptions device;
   const DeviceCommands commands = AddDeviceCommands(app, device);
 
-  std::vector<std::string> args = SplitSimulateArguments(argc, argv);
-  std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
   try {
-    app.parse(args);
+    app.parse(ArgumentsToParse(*plan, SplitSimulateArguments(argc, argv)));
   } catch (const CLI::ParseError& e) {
     // Help and version are "errors" with status 0; everything else is bad usage.
     const int status = app.exit(e, out, err);
     return status == 0 ? kExitOk : kExitUsage;
   }
 
-  if (plan->parsed()) return RunPlan(planOptions, out);
+  if (plan->parsed()) return RunPlan(planOptions, std::cin, out);
   const DeviceOptions& d = device.device;
   if (commands.list->parsed()) return RunList(d, out, err);
   if (commands.show->parsed()) return RunShow(d, out, err);

@@ -5,7 +5,8 @@
 namespace cli {
 
 // quorvel-cli with its arguments (argv[0] is the program name). Writes the
-// results to `out`, help and version to `out`, usage errors to `err`.
+// results to `out`, help and version to `out`, usage errors to `err`; `plan -`
+// reads standard input.
 // Returns the exit status (kExitOk, kExitNoSettings, kExitUsage).
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -24,7 +24,8 @@ const CLI::Validator kTimezone(
 
 const CLI::Validator kFrequency(
     [](std::string& text) {
-      return config::planner::ParseNumber(text, '.') ? std::string() : text + " is not a frequency in Hz";
+      return config::planner::ParseNumberSaturating(text, '.') ? std::string()
+                                                               : text + " is not a frequency in Hz";
     },
     "HZ");
 

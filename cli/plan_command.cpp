@@ -1,11 +1,13 @@
 #include "cli/plan_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "config/planner/number_format.h"
+#include "config/planner/plan_messages.h"
 
 namespace cli {
 namespace {
@@ -16,6 +18,24 @@ using config::planner::PllValues;
 
 // Frequencies on the command line are read in the C locale.
 constexpr char kSeparator = '.';
+
+// The argument that stands for the lines of standard input.
+constexpr std::string_view kStandardInput = "-";
+
+// The window shows a message's paragraphs apart; on one line they are
+// sentences.
+std::string OneLine(std::string_view text) {
+  constexpr std::string_view kParagraphBreak = "\r\n\r\n";
+  std::string line;
+  std::size_t at;
+  while ((at = text.find(kParagraphBreak)) != std::string_view::npos) {
+    line += text.substr(0, at);
+    line += ". ";
+    text.remove_prefix(at + kParagraphBreak.size());
+  }
+  line += text;
+  return line;
+}
 
 struct Error {
   double hz;
@@ -77,7 +97,7 @@ std::string FormatPlanText(std::string_view input, const PlanResult& result) {
   line += ": ";
   line += OutcomeName(result.outcome);
   if (!result.settings) {
-    if (result.message) line += " - " + result.message->text;
+    if (result.message) line += " - " + OneLine(result.message->text);
     return line;
   }
   for (const NamedValue& field : Fields(*result.settings)) {
@@ -91,67 +111,157 @@ std::string FormatPlanText(std::string_view input, const PlanResult& result) {
   line += " output=" + FormatNumber(result.outputHz, kSeparator) + " Hz";
   line += " error=" + FormatNumber(error.hz, kSeparator) + " Hz (" + FormatNumber(error.ppb, kSeparator) +
           " ppb)";
+  if (result.message) line += " - " + OneLine(result.message->text);
   return line;
 }
 
 std::string FormatPlanJson(std::string_view input, const PlanResult& result) {
   // Written by hand so that the doubles carry their shortest round-trip text.
+  // Every key on every outcome, null where it does not apply.
   std::string line = "{\"input\":" + JsonString(input);
   line += ",\"outcome\":\"";
   line += OutcomeName(result.outcome);
   line += '"';
-  if (result.settings) {
-    for (const NamedValue& field : Fields(*result.settings)) {
-      line += ",\"";
-      line += field.name;
-      line += "\":" + std::to_string(field.value);
-    }
-    const Error error = ErrorOf(result);
-    line += ",\"output_hz\":" + ShortestNumber(result.outputHz);
-    line += ",\"error_hz\":" + ShortestNumber(error.hz);
-    line += ",\"error_ppb\":" + ShortestNumber(error.ppb);
+  for (const NamedValue& field : Fields(result.settings.value_or(PllValues{}))) {
+    line += ",\"";
+    line += field.name;
+    line += "\":" + (result.settings ? std::to_string(field.value) : std::string("null"));
   }
-  if (result.message) line += ",\"message\":" + JsonString(result.message->text);
+  const auto number = [&result](double value) {
+    return result.settings ? ShortestNumber(value) : std::string("null");
+  };
+  const Error error = ErrorOf(result);
+  line += ",\"output_hz\":" + number(result.outputHz);
+  line += ",\"error_hz\":" + number(error.hz);
+  line += ",\"error_ppb\":" + number(error.ppb);
+  line += ",\"message\":" + (result.message ? JsonString(result.message->text) : std::string("null"));
   line += '}';
   return line;
 }
 
-int RunPlan(const PlanOptions& options, std::ostream& out) {
+PlanResult PlanFrequency(std::string_view text) {
+  PlanResult result = config::planner::Plan(text, kSeparator);
+  if (result.outcome != PlanOutcome::Invalid) return result;
+  // The planner does not read a figure beyond the range of a double; as a
+  // frequency it is beyond the reachable range too, on its side.
+  const auto beyond = config::planner::ParseNumberSaturating(text, kSeparator);
+  if (!beyond) return result;
+  result.requestedHz = *beyond;
+  if (config::planner::IsTooHigh(*beyond)) {
+    result.outcome = PlanOutcome::TooHigh;
+    result.message = config::planner::TooHighMessage(kSeparator);
+  } else {
+    result.outcome = PlanOutcome::TooLow;
+    result.message = config::planner::TooLowMessage(kSeparator);
+  }
+  return result;
+}
+
+int RunPlan(const PlanOptions& options, std::istream& in, std::ostream& out) {
   int status = kExitOk;
-  for (const std::string& frequency : options.frequencies) {
-    const PlanResult result = config::planner::Plan(frequency, kSeparator);
+  const auto planOne = [&](std::string_view frequency) {
+    const PlanResult result = PlanFrequency(frequency);
     if (!result.settings) status = kExitNoSettings;
-    out << (options.json ? FormatPlanJson(frequency, result) : FormatPlanText(frequency, result)) << '\n';
+    // Flushed line by line, so that a program feeding standard input gets
+    // each answer as soon as it is found.
+    out << (options.json ? FormatPlanJson(frequency, result) : FormatPlanText(frequency, result))
+        << std::endl;
+  };
+  for (const std::string& frequency : options.frequencies) {
+    if (frequency != kStandardInput) {
+      planOne(frequency);
+      continue;
+    }
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      planOne(line);
+    }
   }
   out.flush();
   return status;
+}
+
+std::vector<std::string> ArgumentsToParse(const CLI::App& plan, std::vector<std::string> args) {
+  // The subcommand is the first argument that is not an option.
+  const auto subcommand =
+      std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !arg.starts_with('-'); });
+  if (subcommand == args.end() || *subcommand != plan.get_name()) {
+    std::reverse(args.begin(), args.end());
+    return args;
+  }
+  const auto known = [&plan](const std::string& arg) {
+    return plan.get_option_no_throw(arg.substr(0, arg.find('='))) != nullptr;
+  };
+  std::vector<std::string> options;
+  std::vector<std::string> frequencies;
+  bool onlyFrequencies = false;
+  for (auto arg = subcommand + 1; arg != args.end(); ++arg) {
+    if (onlyFrequencies) {
+      frequencies.push_back(*arg);
+    } else if (*arg == "--") {
+      onlyFrequencies = true;
+    } else if (arg->starts_with("--")) {
+      // An unknown long option: the arguments go to the parser as given, for
+      // its message.
+      if (!known(*arg)) {
+        std::reverse(args.begin(), args.end());
+        return args;
+      }
+      options.push_back(*arg);
+    } else if (arg->size() == 2 && arg->starts_with('-') && known(*arg)) {
+      options.push_back(*arg);
+    } else {
+      frequencies.push_back(*arg);
+    }
+  }
+  args.erase(subcommand + 1, args.end());
+  args.insert(args.end(), options.begin(), options.end());
+  if (!frequencies.empty()) {
+    args.emplace_back("--");
+    args.insert(args.end(), frequencies.begin(), frequencies.end());
+  }
+  std::reverse(args.begin(), args.end());
+  return args;
 }
 
 CLI::App* AddPlanCommand(CLI::App& app, PlanOptions& options) {
   CLI::App* plan = app.add_subcommand(
       "plan", "Find the PLL divider settings for output frequencies, as the configuration window does.");
   plan->add_option("FREQ", options.frequencies,
-                   "Output frequency in Hz, '.' as decimal separator (e.g. 10000000 or 77777777.7)")
+                   "Output frequency in Hz, '.' as decimal separator (e.g. 10000000 or 77777777.7);\n"
+                   "- reads frequencies from standard input, one a line")
       ->required();
   plan->add_flag("--json", options.json, "Print one JSON object per frequency and line");
   plan->footer(
-      "For each FREQ one line: the text as given, the outcome, the eight settings\n"
-      "(GPS N31 N2_HS N2_LS N1_HS NC1_LS NC2_LS BW), the output frequency and its error\n"
-      "(output minus requested) in Hz and ppb.\n"
+      "For each FREQ one line, in the order given: the text as given, the outcome, the\n"
+      "eight settings (GPS N31 N2_HS N2_LS N1_HS NC1_LS NC2_LS BW), the output frequency\n"
+      "and its error (output minus requested) in Hz and ppb, and for inexact the question\n"
+      "the window asks; or the outcome and its message when there are no settings.\n"
+      "\n"
+      "FREQ '-' stands for the lines of standard input up to its end, each a frequency\n"
+      "(an empty line is invalid), answered line by line:\n"
+      "  printf '10000000\\n77777777.7\\n' | quorvel-cli plan --json -\n"
+      "Every other argument that starts with a single '-' (other than -h) is a\n"
+      "frequency too: 'plan -3' answers too_low and 'plan -inf' invalid. After '--'\n"
+      "every argument is a frequency.\n"
       "\n"
       "Outcomes:\n"
       "  preset    one of the five fixed settings (BW 9)\n"
       "  exact     the search found the frequency exactly (N31 1, BW 15)\n"
       "  inexact   the closest setting the search found; the message is the question\n"
       "            the window would ask\n"
-      "  too_low   below 364.130193536932 Hz, no settings\n"
-      "  too_high  above 812500000 Hz, no settings\n"
-      "  invalid   not a number, no settings\n"
+      "  too_low   below 364.130193536932 Hz (negative numbers and figures too small\n"
+      "            for a double, such as 1e-400, included), no settings\n"
+      "  too_high  above 812500000 Hz (1e400 and other figures too large for a double\n"
+      "            included), no settings\n"
+      "  invalid   not a number (inf and nan included), no settings\n"
       "\n"
-      "--json keys: \"input\", \"outcome\", \"GPS\" ... \"BW\" (integers), \"output_hz\",\n"
-      "\"error_hz\", \"error_ppb\" (shortest text that reads back as the same double;\n"
-      "settings and these three only when there are settings), and \"message\" for\n"
-      "inexact, too_low, too_high and invalid.\n"
+      "--json: one object per FREQ and line, with every key on every outcome, in this\n"
+      "order: \"input\" (the text as given), \"outcome\", \"GPS\" \"N31\" \"N2_HS\" \"N2_LS\"\n"
+      "\"N1_HS\" \"NC1_LS\" \"NC2_LS\" \"BW\" (integers), \"output_hz\", \"error_hz\",\n"
+      "\"error_ppb\" (shortest text that reads back as the same double), all eleven null\n"
+      "when there are no settings, and \"message\" (the window's text; null for preset\n"
+      "and exact).\n"
       "\n"
       "Exit status: 0 when every FREQ got settings, 1 otherwise, 2 for bad usage.");
   return plan;

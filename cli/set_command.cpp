@@ -6,6 +6,7 @@
 #include "cli/device_commands.h"
 #include "cli/device_report.h"
 #include "cli/exit_status.h"
+#include "cli/plan_command.h"
 #include "config/planner/number_format.h"
 #include "config/planner/plan.h"
 #include "config/planner/pll_layout.h"
@@ -50,9 +51,9 @@ bool ApplyDividers(const std::string& list, PllFieldTexts& texts, std::string& b
 }
 
 // The settings the planner chose for --frequency, or the exit status.
-std::optional<PllFieldTexts> PlanFrequency(const SetOptions& set, std::ostream& err, int& status) {
+std::optional<PllFieldTexts> PlannedSettings(const SetOptions& set, std::ostream& err, int& status) {
   using config::planner::PlanOutcome;
-  const config::planner::PlanResult plan = config::planner::Plan(*set.frequency, '.');
+  const config::planner::PlanResult plan = PlanFrequency(*set.frequency);
   status = kExitFailed;
   switch (plan.outcome) {
     case PlanOutcome::Preset:
@@ -103,7 +104,7 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
       return kExitUsage;
     }
   }
-  if (set.frequency && !config::planner::ParseNumber(*set.frequency, '.')) {
+  if (set.frequency && !config::planner::ParseNumberSaturating(*set.frequency, '.')) {
     err << "quorvel-cli: --frequency: " << *set.frequency << " is not a frequency\n";
     return kExitUsage;
   }
@@ -140,7 +141,7 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
     }
     PllFieldTexts texts = config::planner::ToFieldTexts(device->State().block->pll);
     if (set.frequency) {
-      auto planned = PlanFrequency(set, err, status);
+      auto planned = PlannedSettings(set, err, status);
       if (!planned) return status;
       texts = *planned;
     }

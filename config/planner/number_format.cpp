@@ -1,5 +1,6 @@
 #include "config/planner/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -15,9 +16,17 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-}  // namespace
+// A text of the number form, read: its value, or for a figure beyond the
+// range of a double the side it lies on (its magnitude above the largest
+// double, or nonzero below the smallest).
+struct Reading {
+  enum class Range { Inside, Above, Below };
+  Range range = Range::Inside;
+  bool negative = false;
+  double value = 0.0;  // with its sign; only for Inside
+};
 
-std::optional<double> ParseNumber(std::string_view text, char decimalSeparator) {
+std::optional<Reading> Read(std::string_view text, char decimalSeparator) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
 
@@ -26,35 +35,50 @@ std::optional<double> ParseNumber(std::string_view text, char decimalSeparator) 
   std::string canonical;
   canonical.reserve(text.size());
   std::size_t i = 0;
-  bool negative = false;
+  Reading reading;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
+    reading.negative = text[i] == '-';
     ++i;
   }
+  // Counted to find the decimal position of the first nonzero digit, which
+  // tells which way a figure beyond the range lies.
+  std::int64_t integerDigits = 0;
+  std::int64_t leadingZeros = 0;
+  bool nonzero = false;
   std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) {
-    canonical += text[i++];
+  const auto takeDigit = [&](bool integerPart) {
+    const char c = text[i++];
+    canonical += c;
     ++digits;
-  }
+    if (integerPart) ++integerDigits;
+    if (c != '0') nonzero = true;
+    if (!nonzero) ++leadingZeros;
+  };
+  while (i < text.size() && IsDigit(text[i])) takeDigit(true);
   if (i < text.size() && text[i] == decimalSeparator) {
     canonical += '.';
     ++i;
-    while (i < text.size() && IsDigit(text[i])) {
-      canonical += text[i++];
-      ++digits;
-    }
+    while (i < text.size() && IsDigit(text[i])) takeDigit(false);
   }
   if (digits == 0) return std::nullopt;
+  std::int64_t exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     canonical += 'e';
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) canonical += text[i++];
+    bool negativeExponent = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      negativeExponent = text[i] == '-';
+      canonical += text[i++];
+    }
     std::size_t exponentDigits = 0;
+    constexpr std::int64_t kExponentCap = 1'000'000'000'000;  // far beyond any double, and any text length
     while (i < text.size() && IsDigit(text[i])) {
+      exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentCap);
       canonical += text[i++];
       ++exponentDigits;
     }
     if (exponentDigits == 0) return std::nullopt;
+    if (negativeExponent) exponent = -exponent;
   }
   if (i != text.size()) return std::nullopt;
 
@@ -62,10 +86,41 @@ std::optional<double> ParseNumber(std::string_view text, char decimalSeparator) 
   const char* first = canonical.data();
   const char* last = first + canonical.size();
   const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-  // Overflow and underflow (result_out_of_range) do not read either.
-  if (end != last || error != std::errc()) return std::nullopt;
-  if (!std::isfinite(value)) return std::nullopt;
-  return negative ? -value : value;
+  if (end != last) return std::nullopt;
+  if (error == std::errc::result_out_of_range || !std::isfinite(value)) {
+    // Only a nonzero figure is out of range, and only far from 1: the sign
+    // of the first nonzero digit's decimal position says which way.
+    const std::int64_t position = integerDigits - leadingZeros - 1 + exponent;
+    reading.range = position >= 0 ? Reading::Range::Above : Reading::Range::Below;
+    return reading;
+  }
+  if (error != std::errc()) return std::nullopt;
+  reading.value = reading.negative ? -value : value;
+  return reading;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view text, char decimalSeparator) {
+  const auto reading = Read(text, decimalSeparator);
+  // Figures beyond the range of a double do not read.
+  if (!reading || reading->range != Reading::Range::Inside) return std::nullopt;
+  return reading->value;
+}
+
+std::optional<double> ParseNumberSaturating(std::string_view text, char decimalSeparator) {
+  const auto reading = Read(text, decimalSeparator);
+  if (!reading) return std::nullopt;
+  const double sign = reading->negative ? -1.0 : 1.0;
+  switch (reading->range) {
+    case Reading::Range::Inside:
+      return reading->value;
+    case Reading::Range::Above:
+      return sign * std::numeric_limits<double>::infinity();
+    case Reading::Range::Below:
+      return sign * 0.0;
+  }
+  return std::nullopt;
 }
 
 std::string FormatNumber(double value, char decimalSeparator) {

@@ -18,6 +18,13 @@ namespace config::planner {
 // not read: nullopt for those and for anything else, the empty text included.
 std::optional<double> ParseNumber(std::string_view text, char decimalSeparator);
 
+// As ParseNumber, but a figure of that form beyond the range of a double
+// reads as infinity when its magnitude is too large and as zero when it is
+// too small, either with the figure's sign: "1e400" -> inf, "-1e400" -> -inf,
+// "1e-400" -> 0. Everything else reads as ParseNumber reads it ("inf" and
+// "nan" do not read).
+std::optional<double> ParseNumberSaturating(std::string_view text, char decimalSeparator);
+
 // Writes `value` with at most 15 significant digits, without trailing zeros
 // or a trailing separator, with `decimalSeparator` and no group separators:
 // 25e6 -> "25000000", 77777777.6875 -> "77777777.6875", 0.5 with ',' -> "0,5".

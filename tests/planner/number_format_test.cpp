@@ -49,9 +49,58 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SeparatorAlone", ".", '.', std::nullopt}, ParseCase{"SignAlone", "-", '.', std::nullopt},
         ParseCase{"DoubleSign", "--1", '.', std::nullopt},
         ParseCase{"ExponentWithoutDigits", "1e", '.', std::nullopt},
-        ParseCase{"Overflow", "1e400", '.', std::nullopt}, ParseCase{"Infinity", "inf", '.', std::nullopt},
+        ParseCase{"Overflow", "1e400", '.', std::nullopt},
+        ParseCase{"Underflow", "1e-400", '.', std::nullopt}, ParseCase{"Infinity", "inf", '.', std::nullopt},
         ParseCase{"NotANumber", "nan", '.', std::nullopt}, ParseCase{"Hex", "0x10", '.', std::nullopt}),
     test_support::CaseName());
+
+struct SaturatingCase {
+  const char* name;
+  const char* text;
+  char separator;
+  std::optional<double> expected;
+  bool negative;  // the sign of `expected`, which == does not see for zero
+};
+
+class ParseNumberSaturatingTest : public testing::TestWithParam<SaturatingCase> {};
+
+TEST_P(ParseNumberSaturatingTest, Reads) {
+  const SaturatingCase& c = GetParam();
+  const std::optional<double> read = ParseNumberSaturating(c.text, c.separator);
+  EXPECT_EQ(read, c.expected);
+  if (read) {
+    EXPECT_EQ(std::signbit(*read), c.negative);
+  }
+}
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseNumberSaturatingTest,
+    testing::Values(SaturatingCase{"Inside", "77777777.6875", '.', 77777777.6875, false},
+                    SaturatingCase{"InsideNegative", "-3", '.', -3.0, true},
+                    SaturatingCase{"LargestExponentInside", "1e308", '.', 1e308, false},
+                    SaturatingCase{"Subnormal", "5e-324", '.', 5e-324, false},
+                    SaturatingCase{"ZeroWithLargeExponent", "0e400", '.', 0.0, false},
+                    SaturatingCase{"Overflow", "1e400", '.', kInfinity, false},
+                    SaturatingCase{"OverflowNegative", "-1e400", '.', -kInfinity, true},
+                    SaturatingCase{"OverflowCommaSeparator", "1,5e400", ',', kInfinity, false},
+                    SaturatingCase{"OverflowFromLeadingZeros", "0.001e312", '.', kInfinity, false},
+                    SaturatingCase{"OverflowHugeExponent", "1e99999999999999999999", '.', kInfinity, false},
+                    SaturatingCase{"Underflow", "1e-400", '.', 0.0, false},
+                    SaturatingCase{"UnderflowNegative", "-1e-400", '.', 0.0, true},
+                    SaturatingCase{"UnderflowFromDigits", "1000e-327", '.', 0.0, false},
+                    SaturatingCase{"UnderflowHugeExponent", "+2e-99999999999999999999", '.', 0.0, false},
+                    SaturatingCase{"Infinity", "-inf", '.', std::nullopt, false},
+                    SaturatingCase{"NotANumber", "nan", '.', std::nullopt, false},
+                    SaturatingCase{"ExponentWithoutDigits", "1e", '.', std::nullopt, false},
+                    SaturatingCase{"DotWithCommaLocale", "1.5e400", ',', std::nullopt, false}),
+    test_support::CaseName());
+
+TEST(ParseNumberSaturating, FourHundredDigitsAreTooLarge) {
+  EXPECT_EQ(ParseNumberSaturating(std::string(400, '9'), '.'), kInfinity);
+  EXPECT_EQ(ParseNumberSaturating("0." + std::string(400, '0') + "1", '.'), 0.0);
+}
 
 struct FormatCase {
   const char* name;
