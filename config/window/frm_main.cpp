@@ -1,5 +1,6 @@
 #include "config/window/frm_main.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -8,6 +9,7 @@
 #include "config/link/ui/link_panel.h"
 #include "config/planner/ui/planner_panel.h"
 #include "config/settings/ui/settings_panel.h"
+#include "gui/reachability.h"
 
 namespace config::window {
 
@@ -19,8 +21,16 @@ frmMain::frmMain(Services services, QWidget* parent)
   setWindowTitle(tr("Quorvel Configuration"));
   setAccessibleName(tr("Quorvel Configuration"));
   setFixedSize(kWideWidth, kHeight);
+  gui::InstallAccessibleButtons();
   BuildControls();
   BuildPanels(services);
+
+  auto* readAgain = new QAction(tr("Read again"), this);
+  readAgain->setObjectName(QStringLiteral("ReadAgain"));
+  readAgain->setShortcut(QKeySequence(Qt::Key_F5));
+  connect(readAgain, &QAction::triggered, this, &frmMain::ReadAgain);
+  addAction(readAgain);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 frmMain::~frmMain() {
@@ -29,11 +39,12 @@ frmMain::~frmMain() {
 
 void frmMain::BuildPanels(Services services) {
   Controls& c = m_controls;
-  m_link = new link::ui::LinkPanel({c.SerNo, c.StatusLine}, m_session, this);
+  m_status = new StatusLine(c.StatusLine, this);
+  m_link = new link::ui::LinkPanel({c.SerNo, *m_status}, m_session, this);
   m_settings = new settings::ui::SettingsPanel(
       {c.Frame1, c.lblManuf, c.lblProduct, c.lblVersion, c.Enc1, c.OUT1EN, c.OUT1ID, c.TimecodeFrame,
        c.TimecodeOn, c.Framerate, c.TimezoneOffset, c.REG, c.DATA, c.WriteRegister},
-      m_session, this);
+      m_session, *m_status, this);
   m_planner =
       new planner::ui::PlannerPanel({c.Frame3,
                                      c.Out1Freq,
@@ -44,7 +55,7 @@ void frmMain::BuildPanels(Services services) {
                                      c.Progress,
                                      {c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS, c.NC1_LS, c.NC2_LS, c.BW},
                                      c.SetFreq},
-                                    {m_session, services.prompter, this}, this);
+                                    {m_session, services.prompter, *m_status, this}, this);
   m_indicators = new gps::ui::StatusIndicators({c.LOS, c.LOL}, this);
 
   using link::ui::LinkPanel;
@@ -94,7 +105,16 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::AdvancedClick() {
   m_advancedHidden = !m_advancedHidden;
   setFixedSize(m_advancedHidden ? kNarrowWidth : kWideWidth, kHeight);
-  m_controls.Advanced->setText(m_advancedHidden ? tr("Advanced  >>>") : tr("Advanced  <<<"));
+  QPushButton* advanced = m_controls.Advanced;
+  advanced->setText(m_advancedHidden ? tr("Advanced  >>>") : tr("Advanced  <<<"));
+  advanced->setAccessibleName(m_advancedHidden ? tr("Show advanced settings") : tr("Hide advanced settings"));
+  // The Advanced panel's controls are reachable only while it is in view.
+  gui::KeepFocusInView(this);
+}
+
+void frmMain::ReadAgain() {
+  if (m_planner->SearchRunning()) return;  // the search holds the frequency controls
+  m_link->ReadAgain();
 }
 
 void frmMain::ShowAdvanced() {

@@ -5,6 +5,7 @@
 #include "config/session/device_session.h"
 #include "config/window/controls.h"
 #include "config/window/prompter.h"
+#include "config/window/status_line.h"
 
 namespace config::link::ui {
 class LinkPanel;
@@ -57,6 +58,8 @@ class frmMain final : public QWidget {
   // The Click handler of Advanced: widens or narrows the window.
   void AdvancedClick();
   void ShowAdvanced();
+  // F5 and the context menu's "Read again": the settings read once more.
+  void ReadAgain();
 
   session::DeviceSession& m_session;
   Controls m_controls;
@@ -67,6 +70,7 @@ class frmMain final : public QWidget {
   settings::ui::SettingsPanel* m_settings = nullptr;
   planner::ui::PlannerPanel* m_planner = nullptr;
   gps::ui::StatusIndicators* m_indicators = nullptr;
+  StatusLine* m_status = nullptr;
 };
 
 }  // namespace config::window

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "config/window/frm_main.h"
+#include "config/window/value_label.h"
 
 namespace config::window {
 namespace {
@@ -37,6 +38,7 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, 
 
 QLabel* MakeCaption(QWidget* parent, const QString& text, QRect geometry) {
   auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
   label->setGeometry(geometry);
   return label;
 }
@@ -45,6 +47,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
                   QRect geometry) {
   auto* label = Make<QLabel>(parent, name, accessibleName, geometry);
   label->setText(text);
+  MakeValueLabel(label);
   return label;
 }
 
@@ -134,8 +137,8 @@ void frmMain::BuildControls() {
   c.PicSat->setToolTip(tr("Satellites signal to noise ratio, dB"));
   c.PicSat->setFrameShape(QFrame::Panel);
   c.PicSat->setFrameShadow(QFrame::Sunken);
-  c.LOS = MakeLabel(c.Frame4, "LOS", tr("No GPS signal"), tr("No GPS signal"), QRect(12, 98, 134, 24));
-  c.LOL = MakeLabel(c.Frame4, "LOL", tr("No PLL lock"), tr("No PLL lock"), QRect(154, 98, 134, 24));
+  c.LOS = MakeLabel(c.Frame4, "LOS", tr("No GPS signal"), tr("GPS signal"), QRect(12, 98, 134, 24));
+  c.LOL = MakeLabel(c.Frame4, "LOL", tr("No PLL lock"), tr("PLL lock"), QRect(154, 98, 134, 24));
   Indicator(c.LOS);
   Indicator(c.LOL);
 

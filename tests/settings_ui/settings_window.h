@@ -25,6 +25,13 @@ inline sim::DeviceConfig Device(std::string serial, std::uint16_t firmware = 280
   return device;
 }
 
+// A whole 65-byte feature report: these first bytes, then zeros.
+inline Bytes Report(std::initializer_list<std::uint8_t> prefix) {
+  Bytes report(prefix);
+  report.resize(65, 0);
+  return report;
+}
+
 // A whole feature report: these first bytes, then zeros up to `length`.
 inline void ExpectReport(const Bytes& report, std::initializer_list<std::uint8_t> prefix,
                          std::size_t length = 65) {

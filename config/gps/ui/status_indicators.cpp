@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "config/window/value_label.h"
+
 namespace config::gps::ui {
 namespace {
 
@@ -16,7 +18,7 @@ void Paint(QLabel* label, const QColor& colour) {
 
 void SetIndicator(QLabel* label, bool bad, const QString& badText, const QString& goodText) {
   if (bad) label->setVisible(true);
-  label->setText(bad ? badText : goodText);
+  window::ShowValue(label, bad ? badText : goodText);
   Paint(label, bad ? kBad : kGood);
 }
 

@@ -1,7 +1,6 @@
 #include "config/link/ui/link_panel.h"
 
 #include <QComboBox>
-#include <QLabel>
 
 namespace config::link::ui {
 namespace {
@@ -83,6 +82,14 @@ void LinkPanel::PollDevice() {
   }
 }
 
+void LinkPanel::ReadAgain() {
+  if (!m_session.Connected()) {
+    Scan_USB_devices();
+    FindTheHid();
+  }
+  emit SettingsReadWanted();
+}
+
 void LinkPanel::UpdateStatusLine() {
   const QString serial = m_controls.SerNo->currentText();
   QString text;
@@ -103,7 +110,7 @@ void LinkPanel::UpdateStatusLine() {
                  : tr("No device attached.");
       break;
   }
-  m_controls.StatusLine->setText(text);
+  m_controls.status.Set(window::StatusLine::Subject::Device, text);
 }
 
 }  // namespace config::link::ui

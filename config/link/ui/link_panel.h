@@ -9,9 +9,9 @@
 
 #include "config/link/discovery.h"
 #include "config/session/device_session.h"
+#include "config/window/status_line.h"
 
 class QComboBox;
-class QLabel;
 
 namespace config::link::ui {
 
@@ -24,7 +24,7 @@ class LinkPanel final : public QObject {
  public:
   struct Controls {
     QComboBox* SerNo;
-    QLabel* StatusLine;
+    window::StatusLine& status;
   };
 
   // Timer intervals: until a device has been read, while input reports flow,
@@ -43,6 +43,8 @@ class LinkPanel final : public QObject {
   void StopTimer() { m_timer->stop(); }
   // The Timer's tick.
   void PollDevice();
+  // Reads the settings again, opening the device first when none is open.
+  void ReadAgain();
 
  signals:
   // A device was opened (or none could be): its settings are to be read.

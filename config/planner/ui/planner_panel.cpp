@@ -31,6 +31,7 @@ PlannerPanel::PlannerPanel(Controls controls, Services services, QObject* parent
       m_controls(controls),
       m_session(services.session),
       m_prompter(services.prompter),
+      m_status(services.status),
       m_window(services.window) {
   setObjectName(QStringLiteral("PlannerPanel"));
   const Controls& c = m_controls;
@@ -161,6 +162,10 @@ void PlannerPanel::OnSearchEnd(const SearchOutcome& outcome) {
 }
 
 void PlannerPanel::FinishExactly() {
+  if (m_session.TimecodeLocked()) {
+    FinishLocked();
+    return;
+  }
   ReturnToIdle();
   SetFreqClick();
   m_controls.Bar->hide();
@@ -169,8 +174,18 @@ void PlannerPanel::FinishExactly() {
 void PlannerPanel::FinishInexactly(const SearchOutcome& outcome) {
   const Controls& c = m_controls;
   c.Bar->hide();
+  if (m_session.TimecodeLocked()) {
+    FinishLocked();
+    return;
+  }
   const PlanMessage question = InexactQuestion(m_typed, m_requestedHz, outcome.bestOutput, m_separator);
-  if (Show(question) == window::PromptAnswer::Yes) {
+  const window::PromptAnswer answer = Show(question);
+  // Timecode may have been switched on while the question was open.
+  if (m_session.TimecodeLocked()) {
+    FinishLocked();
+    return;
+  }
+  if (answer == window::PromptAnswer::Yes) {
     // The timer ticks while the question is open and a reconnect may have
     // read the device into the boxes: the best settings go back first.
     if (outcome.taken) WritePllBoxes(c.boxes, ToFieldTexts(SearchValues(outcome.settings)));
@@ -180,6 +195,12 @@ void PlannerPanel::FinishInexactly(const SearchOutcome& outcome) {
   }
   ReturnToIdle();
   c.Bar->hide();
+}
+
+void PlannerPanel::FinishLocked() {
+  ReturnToIdle();
+  m_controls.Bar->hide();
+  emit SettingsReadWanted();
 }
 
 void PlannerPanel::FinishCancelled() {
@@ -229,7 +250,10 @@ void PlannerPanel::ShowPllWrite(const session::PllWriteOutcome& outcome) {
       }
       break;
     case SendStatus::Sent:
+      m_status.Clear(window::StatusLine::Subject::Command);
+      break;
     case SendStatus::Refused:
+      m_status.Set(window::StatusLine::Subject::Command, tr("The device refused the PLL settings command."));
       break;
   }
   ClearBwMark();

@@ -9,6 +9,7 @@
 #include "config/planner/ui/pll_boxes.h"
 #include "config/session/device_session.h"
 #include "config/window/prompter.h"
+#include "config/window/status_line.h"
 
 class QFrame;
 class QGroupBox;
@@ -54,6 +55,7 @@ class PlannerPanel final : public QObject {
   struct Services {
     session::DeviceSession& session;
     window::Prompter& prompter;
+    window::StatusLine& status;
     QWidget* window;  // the parent of the questions, and closed when hidden
   };
 
@@ -94,6 +96,9 @@ class PlannerPanel final : public QObject {
   void FinishExactly();
   void FinishInexactly(const SearchOutcome& outcome);
   void FinishCancelled();
+  // The search ended while timecode is on: nothing is written, and the
+  // device's settings come back (with them the lock).
+  void FinishLocked();
   // The frequency controls enabled, FindFreq "Set frequency", Progress empty.
   void ReturnToIdle();
   void SetProgressWidth(int width);
@@ -112,6 +117,7 @@ class PlannerPanel final : public QObject {
   Controls m_controls;
   session::DeviceSession& m_session;
   window::Prompter& m_prompter;
+  window::StatusLine& m_status;
   QWidget* m_window;
   QPointer<SearchRunner> m_runner;  // found by tests under its object name
   State m_state = State::Idle;

@@ -30,8 +30,9 @@ void MarkByteBoxInvalid(QLineEdit* box) {
 
 }  // namespace
 
-SettingsPanel::SettingsPanel(Controls controls, session::DeviceSession& session, QObject* parent)
-    : QObject(parent), m_controls(controls), m_session(session) {
+SettingsPanel::SettingsPanel(Controls controls, session::DeviceSession& session, window::StatusLine& status,
+                             QObject* parent)
+    : QObject(parent), m_controls(controls), m_session(session), m_status(status) {
   setObjectName(QStringLiteral("SettingsPanel"));
   const Controls& c = m_controls;
   connect(c.OUT1EN, &QCheckBox::clicked, this, [this] { OutputEnableClick(); });
@@ -46,16 +47,24 @@ SettingsPanel::SettingsPanel(Controls controls, session::DeviceSession& session,
   }
 }
 
+void SettingsPanel::Report(const session::SendOutcome& outcome, const QString& command) {
+  if (outcome.status == session::SendStatus::Refused) {
+    m_status.Set(window::StatusLine::Subject::Command, tr("The device refused the %1 command.").arg(command));
+  } else if (outcome.WasSent()) {
+    m_status.Clear(window::StatusLine::Subject::Command);
+  }
+}
+
 void SettingsPanel::OutputEnableClick() {
-  m_session.SetOutput(m_controls.OUT1EN->isChecked());
+  Report(m_session.SetOutput(m_controls.OUT1EN->isChecked()), tr("output"));
 }
 
 void SettingsPanel::DriveStrengthClick() {
-  m_session.SetDriveStrength(m_controls.Enc1->currentIndex());
+  Report(m_session.SetDriveStrength(m_controls.Enc1->currentIndex()), tr("drive strength"));
 }
 
 void SettingsPanel::BlinkLedClick() {
-  m_session.BlinkLed();
+  Report(m_session.BlinkLed(), tr("LED"));
 }
 
 void SettingsPanel::WriteRegisterClick() {
@@ -63,6 +72,7 @@ void SettingsPanel::WriteRegisterClick() {
   const auto reg = ReadByteBox(c.REG);
   const auto value = ReadByteBox(c.DATA);
   const session::SendOutcome outcome = m_session.WriteRegister(reg, value);
+  Report(outcome, tr("register write"));
   if (outcome.status == session::SendStatus::InvalidValue) {
     // Nothing is sent with a value that is not a byte; the box says why.
     if (!reg) MarkByteBoxInvalid(c.REG);
@@ -80,14 +90,27 @@ session::TimecodeChoice SettingsPanel::TimecodeShown() const {
 }
 
 void SettingsPanel::TimecodeClick() {
-  m_session.SetTimecode(TimecodeShown());
+  Report(m_session.SetTimecode(TimecodeShown()), tr("timecode"));
   // Sent or not, timecode on locks the output frequency. Unchecking does not
   // unlock: the next settings read does.
   if (m_controls.TimecodeOn->isChecked()) emit TimecodeLockApplied();
+  ShowTimecodeLock();
 }
 
 void SettingsPanel::TimezoneOffsetClick() {
-  m_session.SetTimeZone(TimecodeShown());
+  Report(m_session.SetTimeZone(TimecodeShown()), tr("timecode"));
+}
+
+void SettingsPanel::ShowTimecodeLock() {
+  using Subject = window::StatusLine::Subject;
+  if (!m_session.TimecodeLocked()) {
+    m_status.Clear(Subject::Timecode);
+  } else if (m_controls.TimecodeOn->isChecked()) {
+    m_status.Set(Subject::Timecode, tr("Frequency controls are locked while timecode is on."));
+  } else {
+    m_status.Set(Subject::Timecode,
+                 tr("Press F5 to read the settings again and unlock the frequency controls."));
+  }
 }
 
 void SettingsPanel::ShowFactoryDefaults() {

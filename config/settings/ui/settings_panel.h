@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/session/device_session.h"
+#include "config/window/status_line.h"
 
 class QCheckBox;
 class QComboBox;
@@ -40,7 +41,8 @@ class SettingsPanel final : public QObject {
     QPushButton* WriteRegister;
   };
 
-  SettingsPanel(Controls controls, session::DeviceSession& session, QObject* parent);
+  SettingsPanel(Controls controls, session::DeviceSession& session, window::StatusLine& status,
+                QObject* parent);
 
   // Identity, fixed lists and settings from the device into the window.
   void ReadDeviceSettings();
@@ -68,9 +70,14 @@ class SettingsPanel final : public QObject {
   void ShowIdentity(const session::DeviceState& state);
   void FillLists(const session::DeviceState& state);
   void ShowSettingsBlock(const settings::SettingsBlock& block);
+  // A refused command is named on the status line until a command goes through.
+  void Report(const session::SendOutcome& outcome, const QString& command);
+  // The lock while timecode is on, and how to lift it once it is unticked.
+  void ShowTimecodeLock();
 
   Controls m_controls;
   session::DeviceSession& m_session;
+  window::StatusLine& m_status;
 };
 
 }  // namespace config::settings::ui

@@ -11,6 +11,7 @@
 #include "config/settings/fixed_lists.h"
 #include "config/settings/identity_text.h"
 #include "config/settings/ui/settings_panel.h"
+#include "config/window/value_label.h"
 
 namespace config::settings::ui {
 namespace {
@@ -35,9 +36,7 @@ void SettingsPanel::ReadDeviceSettings() {
   const Controls& c = m_controls;
   // Empty and disable the device fields. The timecode controls keep their contents.
   emit SettingsReadStarted();
-  c.lblManuf->clear();
-  c.lblProduct->clear();
-  c.lblVersion->clear();
+  for (QLabel* label : {c.lblManuf, c.lblProduct, c.lblVersion}) window::ShowValue(label, QString());
   c.Enc1->clear();
   c.Enc1->setEnabled(false);
   c.OUT1ID->setEnabled(false);
@@ -45,21 +44,33 @@ void SettingsPanel::ReadDeviceSettings() {
   c.OUT1EN->setEnabled(false);
 
   const std::optional<session::DeviceState> state = m_session.ReadDeviceSettings();
-  if (!state) return;  // no device: nothing more
+  using Subject = window::StatusLine::Subject;
+  m_status.Clear(Subject::Command);
+  if (!state) {  // no device: nothing more
+    m_status.Clear(Subject::Settings);
+    m_status.Clear(Subject::Timecode);
+    return;
+  }
+  if (state->block) {
+    m_status.Clear(Subject::Settings);
+  } else {
+    m_status.Set(Subject::Settings, tr("The device did not return its settings."));
+  }
 
   ShowIdentity(*state);
   c.Frame1->setEnabled(true);  // from the first read with a device on
   FillLists(*state);
   if (state->block) ShowSettingsBlock(*state->block);
   emit SettingsRead(*state);
+  ShowTimecodeLock();
 }
 
 void SettingsPanel::ShowIdentity(const session::DeviceState& state) {
   const Controls& c = m_controls;
-  if (state.manufacturer) c.lblManuf->setText(Latin1(ManufacturerCaption(*state.manufacturer)));
+  if (state.manufacturer) window::ShowValue(c.lblManuf, Latin1(ManufacturerCaption(*state.manufacturer)));
   // The version comes from the attributes: shown even when a string cannot be read.
-  c.lblVersion->setText(Latin1(VersionCaption(state.versionNumber)));
-  if (state.product) c.lblProduct->setText(Latin1(ProductCaption(*state.product)));
+  window::ShowValue(c.lblVersion, Latin1(VersionCaption(state.versionNumber)));
+  if (state.product) window::ShowValue(c.lblProduct, Latin1(ProductCaption(*state.product)));
 }
 
 // The drive-strength list, and on firmware with timecode its lists and

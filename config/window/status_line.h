@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class QLabel;
+
+namespace config::window {
+
+// The status line below the Status frame: what the empty or disabled fields
+// alone would not tell. Each subject has at most one message, set while its
+// condition holds and cleared when it ends; the line shows them in subject
+// order. Always plain text: a message may quote a device's serial number.
+class StatusLine final : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Subject { Device, Settings, Command, Timecode, Count };
+
+  StatusLine(QLabel* label, QObject* parent);
+
+  void Set(Subject subject, const QString& message);
+  void Clear(Subject subject) { Set(subject, QString()); }
+
+ private:
+  QLabel* m_label;
+  std::array<QString, static_cast<std::size_t>(Subject::Count)> m_messages;
+};
+
+}  // namespace config::window
