@@ -121,6 +121,12 @@ std::optional<SendStatus> DeviceSession::Guard(bool needsList) const {
   return std::nullopt;
 }
 
+std::optional<SendStatus> DeviceSession::FrequencyGuard() const {
+  if (const auto refused = Guard()) return refused;
+  if (m_timecodeLocked) return SendStatus::TimecodeLocked;
+  return std::nullopt;
+}
+
 SendOutcome DeviceSession::Send(link::Command code, std::span<const std::uint8_t> payload) {
   link::DeviceLink::Sent sent = m_link.SendCommand(code, payload);
   if (sent.report.empty()) return {SendStatus::InvalidValue, {}};  // the payload does not fit the report
@@ -193,12 +199,8 @@ SendOutcome DeviceSession::SendClockDrift(std::span<const std::uint8_t> payload)
 PllWriteOutcome DeviceSession::WritePllSettings(const planner::PllFieldTexts& typed, char decimalSeparator) {
   PllWriteOutcome outcome;
   outcome.texts = typed;
-  if (const auto refused = Guard()) {
+  if (const auto refused = FrequencyGuard()) {
     outcome.status = *refused;
-    return outcome;
-  }
-  if (m_timecodeLocked) {
-    outcome.status = SendStatus::TimecodeLocked;
     return outcome;
   }
   // A BW that is no byte code stops the write before anything changes.
@@ -231,12 +233,8 @@ PllWriteOutcome DeviceSession::WritePllSettings(const planner::PllFieldTexts& ty
 FactoryOutcome DeviceSession::Factory() {
   FactoryOutcome outcome;
   outcome.pll.texts = planner::ToFieldTexts(*planner::FindPreset(kFactoryFrequencyHz));
-  if (const auto refused = Guard()) {
+  if (const auto refused = FrequencyGuard()) {
     outcome.status = *refused;
-    return outcome;
-  }
-  if (m_timecodeLocked) {
-    outcome.status = SendStatus::TimecodeLocked;
     return outcome;
   }
   outcome.drive = SetDriveStrength(kFactoryDriveStrength);

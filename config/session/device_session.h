@@ -151,6 +151,8 @@ class DeviceSession {
   friend struct DeviceSessionTestAccess;
 
   std::optional<SendStatus> Guard(bool needsList = false) const;
+  // The guard of what changes the output frequency: the timecode lock too.
+  std::optional<SendStatus> FrequencyGuard() const;
   SendOutcome Send(link::Command code, std::span<const std::uint8_t> payload);
   SendOutcome SendTimecodeSettings(const TimecodeChoice& choice);
   void ReadIdentity(DeviceState& state);
