@@ -116,7 +116,8 @@ function(quorvel_finish_programs)
   get_property(windows GLOBAL PROPERTY QUORVEL_WINDOW_PROGRAMS)
   set(man_dir ${PROJECT_BINARY_DIR}/man)
 
-  if(QUORVEL_HELP2MAN AND QUORVEL_GZIP)
+  # Not in the sanitizer build, where a leak report at exit would fail --help.
+  if(QUORVEL_HELP2MAN AND QUORVEL_GZIP AND NOT QUORVEL_SANITIZE)
     set(pages "")
     foreach(target IN LISTS programs)
       get_property(include GLOBAL PROPERTY QUORVEL_PROGRAM_${target}_MAN_INCLUDE)
