@@ -181,4 +181,5 @@ function(quorvel_finish_programs)
 endfunction()
 
 set(QUORVEL_APPSTREAM_ID "org.quorvel.quorvel")
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quorvel_finish_programs)
+# Included from the top-level CMakeLists.txt: runs at its end.
+cmake_language(DEFER CALL quorvel_finish_programs)
