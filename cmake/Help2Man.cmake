@@ -1,13 +1,22 @@
 # cmake -DPROGRAM=... -DNAME=... -DVERSION=... -DHELP2MAN=... -DGZIP=...
-#       -DINCLUDES="a.h2m;b.h2m" [-DSUBCOMMANDS=ON] [-DWINDOW=ON] -DOUTPUT=page.1.gz -P Help2Man.cmake
+#       -DINCLUDES="a.h2m;b.h2m" [-DSUBCOMMANDS=ON] [-DWINDOW=ON] [-DSOURCE_DATE_EPOCH=s]
+#       -DOUTPUT=page.1.gz -P Help2Man.cmake
 # Writes the gzipped manual page of PROGRAM from its --help. The program runs
 # from a PATH that holds its folder, so that its usage line names it plainly.
 get_filename_component(dir "${PROGRAM}" DIRECTORY)
 get_filename_component(out_dir "${OUTPUT}" DIRECTORY)
 set(ENV{PATH} "${dir}:$ENV{PATH}")
 set(ENV{LC_ALL} C.UTF-8)
+if(SOURCE_DATE_EPOCH)
+  set(ENV{SOURCE_DATE_EPOCH} "${SOURCE_DATE_EPOCH}")
+endif()
 if(WINDOW)
   set(ENV{QT_QPA_PLATFORM} offscreen)
+  # A runtime folder of its own, so that Qt does not warn about a missing one.
+  set(runtime "${out_dir}/runtime-${NAME}")
+  file(MAKE_DIRECTORY "${runtime}")
+  file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(ENV{XDG_RUNTIME_DIR} "${runtime}")
 endif()
 
 set(include_args "")

@@ -118,6 +118,7 @@ function(quorvel_finish_programs)
 
   # Not in the sanitizer build, where a leak report at exit would fail --help.
   if(QUORVEL_HELP2MAN AND QUORVEL_GZIP AND NOT QUORVEL_SANITIZE)
+    get_property(epoch GLOBAL PROPERTY QUORVEL_RELEASE_EPOCH)
     set(pages "")
     foreach(target IN LISTS programs)
       get_property(include GLOBAL PROPERTY QUORVEL_PROGRAM_${target}_MAN_INCLUDE)
@@ -138,7 +139,7 @@ function(quorvel_finish_programs)
         COMMAND ${CMAKE_COMMAND}
                 -DPROGRAM=$<TARGET_FILE:${target}> -DNAME=${target} -DVERSION=${PROJECT_VERSION}
                 -DHELP2MAN=${QUORVEL_HELP2MAN} -DGZIP=${QUORVEL_GZIP} -DSUBCOMMANDS=${subcommands}
-                -DWINDOW=${window} -DINCLUDES=${man_dir}/${target}.h2m$<SEMICOLON>${man_dir}/${target}.see-also.h2m
+                -DWINDOW=${window} -DSOURCE_DATE_EPOCH=${epoch} -DINCLUDES=${man_dir}/${target}.h2m$<SEMICOLON>${man_dir}/${target}.see-also.h2m
                 -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/Help2Man.cmake
         DEPENDS ${target} ${include} ${man_dir}/${target}.h2m ${man_dir}/${target}.see-also.h2m
                 ${PROJECT_SOURCE_DIR}/cmake/Help2Man.cmake
