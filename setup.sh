@@ -1,10 +1,12 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing need, only
+# Installs the Debian packages that building, running and testing need (the
+# last line: the manual pages, icons, the Debian package and its checks), only
 # those that are missing. Runs apt-get as root, or through sudo.
 set -eu
 
 packages="g++ cmake make pkg-config qt6-base-dev libhidapi-dev libcli11-dev nlohmann-json3-dev
-libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git"
+libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git
+help2man librsvg2-bin dpkg-dev lintian desktop-file-utils appstream debootstrap"
 
 missing=""
 for package in $packages; do
