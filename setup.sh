@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing need, only
-# those that are missing. Runs apt-get as root, or through sudo.
+# those that are missing. Runs apt-get as root, or through sudo. clang and its
+# runtime (libFuzzer) serve the fuzz build only (-DQUORVEL_FUZZ=ON).
 set -eu
 
 packages="g++ cmake make pkg-config qt6-base-dev libhidapi-dev libcli11-dev nlohmann-json3-dev
-libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git"
+libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git
+clang libclang-rt-14-dev"
 
 missing=""
 for package in $packages; do
