@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 
 #include "config/gps/ui/status_poller.h"
 #include "config/link/ui/device_picker.h"
@@ -113,26 +114,35 @@ void frmMain::TimerTick() {
 
 void frmMain::UpdateStatusLine() {
   using link::FindOutcome;
+  const auto compose = [this](const QString& serial) -> QString {
+    switch (m_searchState.find) {
+      case FindOutcome::Opened:
+        return {};
+      case FindOutcome::NoPermission:
+        return tr("Device %1 is attached, but you have no permission to open it. Install the udev rule "
+                  "that comes with this program (see its README), then unplug and replug the device.")
+            .arg(serial);
+      case FindOutcome::OpenFailed:
+        return tr("Device %1 is attached but could not be opened.").arg(serial);
+      case FindOutcome::NoDevice:
+        if (m_searchState.scan.bootloaderPresent) {
+          return tr("A device is attached in bootloader mode only: run quorvel to update its firmware.");
+        }
+        if (m_searchState.scan.serialLessPresent) {
+          return tr("A device without a serial number is attached; it is ignored.");
+        }
+        return tr("No device attached.");
+    }
+    return {};
+  };
+  // A serial number may be 50 characters without a break: the line shows it
+  // elided to its width, the tooltip the whole text (escaped: tooltips are
+  // rich text).
+  QLabel* line = m_controls.StatusLine;
   const QString serial = m_controls.SerNo->currentText();
-  QString text;
-  switch (m_searchState.find) {
-    case FindOutcome::Opened:
-      break;
-    case FindOutcome::NoPermission:
-      text = tr("Device %1 is attached, but you have no permission to open it. Install the udev rule "
-                "that comes with this program (see its README), then unplug and replug the device.")
-                 .arg(serial);
-      break;
-    case FindOutcome::OpenFailed:
-      text = tr("Device %1 is attached but could not be opened.").arg(serial);
-      break;
-    case FindOutcome::NoDevice:
-      text = m_searchState.scan.bootloaderPresent
-                 ? tr("A device is attached in bootloader mode only: run quorvel to update its firmware.")
-                 : tr("No device attached.");
-      break;
-  }
-  m_controls.StatusLine->setText(text);
+  line->setText(compose(line->fontMetrics().elidedText(serial, Qt::ElideMiddle, line->width())));
+  const QString whole = compose(serial);
+  line->setToolTip(whole.isEmpty() ? QString() : Qt::convertFromPlainText(whole, Qt::WhiteSpaceNormal));
 }
 
 }  // namespace config::window

@@ -1,6 +1,7 @@
 #include "config/link/ui/device_picker.h"
 
 #include <QComboBox>
+#include <QStringList>
 
 #include "config/window/frm_main.h"
 #include "hid/device_identity.h"
@@ -17,18 +18,33 @@ void DevicePicker::Scan_USB_devices() {
   auto& flags = m_window.Flags();
   QComboBox* list = m_window.Ui().SerNo;
   flags.DeviceListReady = false;
-  list->clear();
-  list->setEnabled(false);
 
   auto& state = m_window.SearchState();
   state.scan = ScanDevices(m_window.Bus(), hid::identity::Updater);
-  int counter = -1;
-  for (const std::string& serial : state.scan.serialNumbers) {
-    ++counter;
-    list->insertItem(counter, QString::fromLatin1(serial.c_str()));
-    list->setCurrentIndex(counter);
+  QStringList serials;
+  for (const std::string& serial : state.scan.serialNumbers)
+    serials.append(QString::fromLatin1(serial.c_str()));
+  if (!serials.contains(m_chosenSerial)) m_chosenSerial.clear();
+
+  // The poller rebuilds the list on every tick while no device is open. An
+  // unchanged list is left as it is, so that the entries, the selection and
+  // the open list a user is choosing from stay put.
+  QStringList shown;
+  for (int i = 0; i < list->count(); ++i) shown.append(list->itemText(i));
+  if (serials != shown) {
+    list->clear();
+    list->setEnabled(false);
+    int counter = -1;
+    for (const QString& serial : serials) {
+      ++counter;
+      list->insertItem(counter, serial);
+      list->setCurrentIndex(counter);
+    }
+    // The last device listed is selected, unless the user chose one that is
+    // still attached.
+    if (!m_chosenSerial.isEmpty()) list->setCurrentIndex(static_cast<int>(serials.indexOf(m_chosenSerial)));
   }
-  list->setEnabled(counter > 0);
+  list->setEnabled(serials.size() > 1);
   flags.DeviceListReady = true;
 }
 
@@ -44,6 +60,7 @@ void DevicePicker::SerNoClick() {
   auto& flags = m_window.Flags();
   auto& link = m_window.Link();
   if (!flags.DeviceListReady) return;
+  m_chosenSerial = m_window.Ui().SerNo->currentText();
   m_window.Timer().stop();
   flags.ReconnectRequested = true;
   if (link.Connected) {

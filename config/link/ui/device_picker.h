@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace config::window {
 class frmMain;
 }
@@ -21,6 +23,9 @@ class DevicePicker {
 
  private:
   window::frmMain& m_window;
+  // The serial number the user picked last; kept selected across the
+  // rebuilds of the list while that device is attached.
+  QString m_chosenSerial;
 };
 
 }  // namespace config::link::ui
