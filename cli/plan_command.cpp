@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "cli/option_checks.h"
 #include "config/planner/number_format.h"
 
 namespace cli {
@@ -132,7 +133,8 @@ CLI::App* AddPlanCommand(CLI::App& app, PlanOptions& options) {
       "plan", "Find the PLL divider settings for output frequencies, as the configuration window does.");
   plan->add_option("FREQ", options.frequencies,
                    "Output frequency in Hz, '.' as decimal separator (e.g. 10000000 or 77777777.7)")
-      ->required();
+      ->required()
+      ->check(NonEmpty());
   plan->add_flag("--json", options.json, "Print one JSON object per frequency and line");
   plan->footer(
       "For each FREQ one line: the text as given, the outcome, the eight settings\n"
@@ -146,7 +148,7 @@ CLI::App* AddPlanCommand(CLI::App& app, PlanOptions& options) {
       "            the window would ask\n"
       "  too_low   below 364.130193536932 Hz, no settings\n"
       "  too_high  above 812500000 Hz, no settings\n"
-      "  invalid   not a number, no settings\n"
+      "  invalid   not a number, no settings (an empty FREQ is bad usage)\n"
       "\n"
       "--json keys: \"input\", \"outcome\", \"GPS\" ... \"BW\" (integers), \"output_hz\",\n"
       "\"error_hz\", \"error_ppb\" (shortest text that reads back as the same double;\n"

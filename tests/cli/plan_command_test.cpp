@@ -114,20 +114,19 @@ TEST_P(RunCliTest, ExitsWithStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunCliTest,
-    testing::Values(RunCase{"AllGetSettings", {"plan", "10000000", "100000000"}, 0, "100000000: exact"},
-                    RunCase{"InexactHasSettings", {"plan", "77777777.7"}, 0, "77777777.7: inexact"},
-                    RunCase{"JsonOneLinePerFrequency",
-                            {"plan", "--json", "10000000", "364"},
-                            1,
-                            "\"outcome\":\"preset\""},
-                    RunCase{"TooLowHasNone", {"plan", "10000000", "364"}, 1, "364: too_low"},
-                    RunCase{"NegativeIsTooLow", {"plan", "-5"}, 1, "-5: too_low"},
-                    RunCase{"InvalidHasNone", {"plan", "abc"}, 1, "abc: invalid"},
-                    RunCase{"NoSubcommand", {}, 2, ""}, RunCase{"NoFrequency", {"plan"}, 2, ""},
-                    RunCase{"UnknownOption", {"plan", "--bogus", "10000000"}, 2, ""},
-                    RunCase{"Help", {"--help"}, 0, "plan"},
-                    RunCase{"PlanHelp", {"plan", "--help"}, 0, "Exit status: 0 when every FREQ got settings"},
-                    RunCase{"Version", {"--version"}, 0, QUORVEL_VERSION}),
+    testing::Values(
+        RunCase{"AllGetSettings", {"plan", "10000000", "100000000"}, 0, "100000000: exact"},
+        RunCase{"InexactHasSettings", {"plan", "77777777.7"}, 0, "77777777.7: inexact"},
+        RunCase{
+            "JsonOneLinePerFrequency", {"plan", "--json", "10000000", "364"}, 1, "\"outcome\":\"preset\""},
+        RunCase{"TooLowHasNone", {"plan", "10000000", "364"}, 1, "364: too_low"},
+        RunCase{"NegativeIsTooLow", {"plan", "-5"}, 1, "-5: too_low"},
+        RunCase{"InvalidHasNone", {"plan", "abc"}, 1, "abc: invalid"}, RunCase{"NoSubcommand", {}, 2, ""},
+        RunCase{"NoFrequency", {"plan"}, 2, ""},
+        RunCase{"UnknownOption", {"plan", "--bogus", "10000000"}, 2, ""},
+        RunCase{"EmptyFrequency", {"plan", "10000000", ""}, 2, ""}, RunCase{"Help", {"--help"}, 0, "plan"},
+        RunCase{"PlanHelp", {"plan", "--help"}, 0, "Exit status: 0 when every FREQ got settings"},
+        RunCase{"Version", {"--version"}, 0, QUORVEL_VERSION}),
     [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
 
 TEST(RunCli, JsonPrintsOneObjectPerLine) {
