@@ -1,12 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing need (the
-# last line: the manual pages, icons, the Debian package and its checks), only
-# those that are missing. Runs apt-get as root, or through sudo.
+# second-last line: the manual pages, icons, the Debian package and its
+# checks; the last: clang and its runtime, libFuzzer, for the fuzz build),
+# only those that are missing. Runs apt-get as root, or through sudo.
 set -eu
 
 packages="g++ cmake make pkg-config qt6-base-dev libhidapi-dev libcli11-dev nlohmann-json3-dev
 libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git
-help2man librsvg2-bin dpkg-dev lintian desktop-file-utils appstream debootstrap"
+help2man librsvg2-bin dpkg-dev lintian desktop-file-utils appstream debootstrap
+clang libclang-rt-14-dev"
 
 missing=""
 for package in $packages; do

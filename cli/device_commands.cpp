@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/option_checks.h"
 #include "config/planner/number_format.h"
 #include "config/settings/byte_text.h"
 #include "config/settings/fixed_lists.h"
@@ -98,8 +99,12 @@ DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options) {
   commands.registerWrite =
       app.add_subcommand("register-write", "Write one byte into a register of the device");
   AddDeviceOptions(*commands.registerWrite, options.device);
-  commands.registerWrite->add_option("REG", options.reg, "register: 0 to 255, or &H00 to &HFF")->required();
-  commands.registerWrite->add_option("DATA", options.data, "value: 0 to 255, or &H00 to &HFF")->required();
+  commands.registerWrite->add_option("REG", options.reg, "register: 0 to 255, or &H00 to &HFF")
+      ->required()
+      ->check(NonEmpty());
+  commands.registerWrite->add_option("DATA", options.data, "value: 0 to 255, or &H00 to &HFF")
+      ->required()
+      ->check(NonEmpty());
   return commands;
 }
 

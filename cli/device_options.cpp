@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/option_checks.h"
 #include "hid/hidapi/hidapi_bus.h"
+#include "sim/sim_config.h"
 #include "sim/simulation.h"
 
 namespace cli {
@@ -22,14 +24,19 @@ const char* const kUdevHint =
 }  // namespace
 
 void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
-  command.add_option("--serial", options.serial,
-                     "the device's serial number (needed when several are attached)");
+  command
+      .add_option("--serial", options.serial, "the device's serial number (needed when several are attached)")
+      ->check(NonEmpty());
   command.add_flag(
       "--simulate", options.simulate,
       "use a simulated device instead of real hardware; --simulate=FILE reads the devices from FILE");
-  command.add_option("--simulation-file", options.simulationFile)->group("");
-  command.add_option("--simulation-log", options.simulationLog,
-                     "with --simulate: write every request the simulated devices receive to FILE");
+  command.add_option("--simulation-file", options.simulationFile)
+      ->group("")
+      ->check(UserFile(sim::kMaxSimulationFileBytes));
+  command
+      .add_option("--simulation-log", options.simulationLog,
+                  "with --simulate: write every request the simulated devices receive to FILE")
+      ->check(NonEmpty());
   command.add_flag("--json", options.json, "answer in JSON");
 }
 
@@ -76,8 +83,8 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, std::
   auto& session = *device->m_session;
 
   const config::link::ScanResult scan = session.Scan();
-  std::string serial = options.serial;
-  if (serial.empty()) {
+  std::string serial = options.serial.value_or("");
+  if (!options.serial) {
     if (scan.serialNumbers.empty()) {
       err << (scan.bootloaderPresent ? "quorvel-cli: a device is attached in bootloader mode only: run "
                                        "quorvel to update its firmware\n"

@@ -17,7 +17,7 @@ namespace cli {
 
 // What every command that talks to a device takes.
 struct DeviceOptions {
-  std::string serial;  // empty: the one device attached
+  std::optional<std::string> serial;  // none: the one device attached
   bool simulate = false;
   std::string simulationFile;  // with simulate: the devices' file (empty: the default device)
   std::string simulationLog;   // with simulate: the request log

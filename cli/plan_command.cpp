@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "cli/option_checks.h"
 #include "config/planner/number_format.h"
 #include "config/planner/plan_messages.h"
 
@@ -230,7 +231,8 @@ CLI::App* AddPlanCommand(CLI::App& app, PlanOptions& options) {
   plan->add_option("FREQ", options.frequencies,
                    "Output frequency in Hz, '.' as decimal separator (e.g. 10000000 or 77777777.7);\n"
                    "- reads frequencies from standard input, one a line")
-      ->required();
+      ->required()
+      ->check(NonEmpty());
   plan->add_flag("--json", options.json, "Print one JSON object per frequency and line");
   plan->footer(
       "For each FREQ one line, in the order given: the text as given, the outcome, the\n"
@@ -254,7 +256,8 @@ CLI::App* AddPlanCommand(CLI::App& app, PlanOptions& options) {
       "            for a double, such as 1e-400, included), no settings\n"
       "  too_high  above 812500000 Hz (1e400 and other figures too large for a double\n"
       "            included), no settings\n"
-      "  invalid   not a number (inf and nan included), no settings\n"
+      "  invalid   not a number (inf and nan included), no settings (an empty FREQ is\n"
+      "            bad usage)\n"
       "\n"
       "--json: one object per FREQ and line, with every key on every outcome, in this\n"
       "order: \"input\" (the text as given), \"outcome\", \"GPS\" \"N31\" \"N2_HS\" \"N2_LS\"\n"

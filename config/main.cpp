@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 
 #include "config/planner/ui/search_runner.h"
 #include "config/session/device_session.h"
@@ -10,10 +11,15 @@
 #include "config/window/prompter.h"
 #include "gui/device_bus.h"
 #include "gui/program_options.h"
+#include "gui/signal_close.h"
 #include "gui/window_capture.h"
 #include "platform/clock.h"
+#include "platform/last_resort.h"
+#include "platform/termination_signals.h"
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int Run(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorvel-config"));
   QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
@@ -34,6 +40,9 @@ int main(int argc, char* argv[]) {
   config::window::MessageBoxPrompter prompter;
   config::session::DeviceSession session(*bus, clock);
   config::window::frmMain window({session, prompter});
+  // SIGTERM, SIGINT and SIGHUP close the window (its unload runs), then end
+  // the program by the signal.
+  gui::SignalClose closeOnSignal(window);
   if (options->searchPauseMs > 0) {
     window.findChild<config::planner::ui::SearchRunner*>(QStringLiteral("SearchRunner"))
         ->SetPauseAtEachReport(std::chrono::milliseconds(options->searchPauseMs));
@@ -52,7 +61,19 @@ int main(int argc, char* argv[]) {
       status = 1;
     }
     window.close();
+    // A signal that came while the window was captured ends the program by it.
+    if (const int signal = platform::termination_signals::Caught()) {
+      platform::termination_signals::EndBySignal(signal);
+    }
     return status;
   }
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  platform::InstallTerminateHandler("quorvel-config");
+  return platform::RunMain(
+      "quorvel-config", [&] { return Run(argc, argv); }, std::cerr);
 }

@@ -2,10 +2,29 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 
 namespace gui {
+
+namespace {
+
+// Why `path`, the value of an option naming a file the program writes, cannot
+// be used; empty when it can. Checked before the window opens, so that a
+// script never waits on a window that will not act.
+QString OutputPathProblem(const QString& path) {
+  if (path.isEmpty()) return QStringLiteral("the file name is empty");
+  const QFileInfo file(path);
+  if (file.isDir()) return QStringLiteral("%1 is a directory").arg(path);
+  const QFileInfo folder(file.absolutePath());
+  if (!folder.isDir())
+    return QStringLiteral("%1: no such directory").arg(QDir::toNativeSeparators(folder.filePath()));
+  return {};
+}
+
+}  // namespace
 
 std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description) {
   QCommandLineParser parser;
@@ -45,9 +64,16 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
   parser.addOption(dumpState);
 
   // --simulate takes an optional value: a bare one means the default device.
+  // QCommandLineParser knows no optional values, so the bare ones are taken
+  // out here (up to "--", which ends the options).
   QStringList arguments = app.arguments();
-  for (QString& argument : arguments) {
-    if (argument == QLatin1String("--simulate")) argument = QStringLiteral("--simulate=");
+  bool simulateDefault = false;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == QLatin1String("--")) break;
+    if (arguments[i] == QLatin1String("--simulate")) {
+      simulateDefault = true;
+      arguments.removeAt(i--);
+    }
   }
   if (!parser.parse(arguments)) {
     std::fprintf(stderr, "%s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
@@ -60,8 +86,25 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
     return std::nullopt;
   }
 
+  const bool simulating = simulateDefault || parser.isSet(simulate);
+  for (const QString& file : parser.values(simulate)) {
+    if (file.isEmpty()) {
+      std::fprintf(stderr,
+                   "--simulate=FILE: the file name is empty (--simulate alone uses the default device)\n");
+      return std::nullopt;
+    }
+  }
+  for (const QCommandLineOption* output : {&simulationLog, &screenshot, &dumpState}) {
+    for (const QString& path : parser.values(*output)) {
+      const QString problem = OutputPathProblem(path);
+      if (!problem.isEmpty()) {
+        std::fprintf(stderr, "--%s: %s\n", qPrintable(output->names().first()), qPrintable(problem));
+        return std::nullopt;
+      }
+    }
+  }
   for (const QCommandLineOption* needsSimulate : {&simulationLog, &slowSearch}) {
-    if (parser.isSet(*needsSimulate) && !parser.isSet(simulate)) {
+    if (parser.isSet(*needsSimulate) && !simulating) {
       std::fprintf(stderr, "--%s needs --simulate\n", qPrintable(needsSimulate->names().first()));
       return std::nullopt;
     }
@@ -78,7 +121,7 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
   }
 
   ProgramOptions options;
-  options.simulate = parser.isSet(simulate);
+  options.simulate = simulating;
   options.simulationFile = parser.value(simulate);
   options.simulationLogFile = parser.value(simulationLog);
   options.searchPauseMs = searchPauseMs;

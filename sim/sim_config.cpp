@@ -1,10 +1,10 @@
 #include "sim/sim_config.h"
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/user_file.h"
 
 namespace sim {
 
@@ -41,15 +41,64 @@ SettingsFields TenMegahertz() {
 
 // ---- JSON reading -------------------------------------------------------
 
-// Where in the file a value sits, for error texts: devices[1].settings.N31
+// Where in the file a value sits, for error texts: devices[1].settings.N31;
+// the value that is the whole file is the top level.
+constexpr const char* kTopLevel = "top level";
+
 struct Failure {
   std::string text;
 };
 
+// Texts from the file in messages are cut to this many bytes.
+constexpr std::size_t kExcerptBytes = 40;
+
+// Compact JSON text of `v`, written until `out` holds more than `budget`
+// bytes; the nesting it walks is bounded by the parser's limit.
+void AppendExcerpt(const json& v, std::string& out, std::size_t budget) {
+  if (out.size() > budget) return;
+  if (v.is_string()) {
+    const std::string& text = v.get_ref<const std::string&>();
+    // Cut before escaping; a character cut in two becomes a replacement character.
+    out += json(text.substr(0, budget + 1 - out.size())).dump(-1, ' ', false, json::error_handler_t::replace);
+  } else if (v.is_array() || v.is_object()) {
+    out += v.is_array() ? '[' : '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end() && out.size() <= budget; ++it) {
+      if (!first) out += ',';
+      first = false;
+      if (v.is_object()) {
+        AppendExcerpt(json(it.key()), out, budget);
+        out += ':';
+      }
+      AppendExcerpt(*it, out, budget);
+    }
+    out += v.is_array() ? ']' : '}';
+  } else {
+    out += v.dump();
+  }
+}
+
+// A wrong value as an error text names it: its type for an array or an
+// object, and the start of its JSON text, never more than kExcerptBytes.
 std::string Describe(const json& v) {
-  std::string text = v.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  std::string text;
+  AppendExcerpt(v, text, kExcerptBytes);
+  if (text.size() > kExcerptBytes) text = text.substr(0, kExcerptBytes - 3) + "...";
+  if (v.is_array())
+    return "an array of " + std::to_string(v.size()) + (v.size() == 1 ? " item " : " items ") + text;
+  if (v.is_object())
+    return "an object of " + std::to_string(v.size()) + (v.size() == 1 ? " key " : " keys ") + text;
   return text;
+}
+
+// A key as a place name: as it is when short and printable, else its
+// JSON string excerpt.
+std::string KeyName(const std::string& key) {
+  const bool plain =
+      !key.empty() && key.size() <= kExcerptBytes &&
+      key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") ==
+          std::string::npos;
+  return plain ? key : Describe(json(key));
 }
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
@@ -93,7 +142,7 @@ void ReadObject(const json& object, const std::string& where,
   if (!object.is_object()) Fail(where, "expected an object, got " + Describe(object));
   for (const auto& [key, value] : object.items()) {
     const auto reader = readers.find(key);
-    const std::string at = where.empty() ? key : where + "." + key;
+    const std::string at = where == kTopLevel ? KeyName(key) : where + "." + KeyName(key);
     if (reader == readers.end()) {
       std::string known;
       for (const auto& [name, unused] : readers) known += (known.empty() ? "" : ", ") + name;
@@ -203,9 +252,9 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                [&](const json& v, const std::string& at) {
                  std::filesystem::path file = ReadString(v, at);
                  if (file.is_relative()) file = baseDir / file;
-                 std::error_code ec;
-                 if (!std::filesystem::is_regular_file(file, ec)) {
-                   Fail(at, "no such file: " + file.string());
+                 std::string problem;
+                 if (!platform::CheckUserFile(file, kMaxUbxReplayBytes, problem)) {
+                   Fail(at, problem + ": " + file.string());
                  }
                  c.ubxReplayFile = file.lexically_normal().string();
                }},
@@ -257,9 +306,19 @@ std::optional<std::vector<DeviceConfig>> ParseSimulation(std::string_view text,
                                                          const std::filesystem::path& baseDir,
                                                          std::string& error) {
   try {
-    const json root = json::parse(text);
+    // The callback sees each array and object as it opens, with the number
+    // of those around it, and stops the parse past the limit.
+    const json::parser_callback_t boundDepth = [](int depth, json::parse_event_t event, json&) {
+      if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+          depth >= static_cast<int>(kMaxNesting)) {
+        throw Failure{"arrays and objects nested deeper than " + std::to_string(kMaxNesting) +
+                      " levels (a valid file needs 5)"};
+      }
+      return true;
+    };
+    const json root = json::parse(text, boundDepth);
     std::vector<DeviceConfig> devices;
-    ReadObject(root, "",
+    ReadObject(root, kTopLevel,
                {{"devices", [&](const json& list, const std::string& at) {
                    if (!list.is_array()) {
                      Fail(at, "expected an array of devices, got " + Describe(list));
@@ -272,7 +331,11 @@ std::optional<std::vector<DeviceConfig>> ParseSimulation(std::string_view text,
     error.clear();
     return devices;
   } catch (const json::exception& e) {
-    error = std::string("not valid JSON: ") + e.what();
+    // The parser quotes the last token read, which may be most of the file.
+    constexpr std::size_t kLongest = 200;
+    std::string what = e.what();
+    if (what.size() > kLongest) what = what.substr(0, kLongest - 3) + "...";
+    error = "not valid JSON: " + what;
   } catch (const Failure& f) {
     error = f.text;
   }
@@ -281,14 +344,12 @@ std::optional<std::vector<DeviceConfig>> ParseSimulation(std::string_view text,
 
 std::optional<std::vector<DeviceConfig>> LoadSimulation(const std::filesystem::path& path,
                                                         std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = path.string() + ": cannot be read";
+  const auto text = platform::ReadUserFile(path, kMaxSimulationFileBytes, error);
+  if (!text) {
+    error = path.string() + ": " + error;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  auto devices = ParseSimulation(text.str(), path.parent_path(), error);
+  auto devices = ParseSimulation(*text, path.parent_path(), error);
   if (!devices) error = path.string() + ": " + error;
   return devices;
 }

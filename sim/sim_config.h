@@ -38,8 +38,15 @@ void ApplySettingsFields(SettingsBlock& block, const SettingsFields& fields);
 // output on, 8 mA.
 std::vector<DeviceConfig> DefaultSimulation();
 
+// Limits of what a simulation file may hold. No valid file comes near them;
+// past them a file is refused with a message, before it is read or parsed.
+inline constexpr std::uintmax_t kMaxSimulationFileBytes = 4 * 1024 * 1024;
+inline constexpr std::uintmax_t kMaxUbxReplayBytes = 64 * 1024 * 1024;
+inline constexpr std::size_t kMaxNesting = 16;  // arrays and objects, one inside the other
+
 // `--simulate=FILE`: the devices a JSON file describes (docs/simulator.md).
-// On failure: nullopt, and `error` says what and where.
+// The file must be a regular file of at most kMaxSimulationFileBytes
+// (platform/user_file.h). On failure: nullopt, and `error` says what and where.
 std::optional<std::vector<DeviceConfig>> LoadSimulation(const std::filesystem::path& path,
                                                         std::string& error);
 // The same from text; relative "ubx_replay" paths are resolved against `baseDir`.

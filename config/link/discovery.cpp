@@ -8,6 +8,7 @@ ScanResult ScanDevices(hid::Bus& bus, const hid::UpdaterIdentities& identities) 
   result.serialNumbers = hid::ListSerialNumbers(interfaces, identities.application);
   for (const auto& info : interfaces) {
     if (identities.bootloader.Matches(info)) result.bootloaderPresent = true;
+    if (identities.application.Matches(info) && !info.serialNumber) result.serialLessPresent = true;
   }
   return result;
 }

@@ -14,6 +14,7 @@ namespace config::link {
 struct ScanResult {
   std::vector<std::string> serialNumbers;
   bool bootloaderPresent = false;  // a device that is in bootloader mode only
+  bool serialLessPresent = false;  // a device without a serial number, never listed
 };
 
 ScanResult ScanDevices(hid::Bus& bus, const hid::UpdaterIdentities& identities);

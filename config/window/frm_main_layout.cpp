@@ -146,6 +146,7 @@ void frmMain::BuildControls() {
   c.StatusLine =
       MakeLabel(this, "StatusLine", QString(), tr("Status line"), QRect(12, Twips(6400), 290, 110));
   c.StatusLine->setWordWrap(true);
+  c.StatusLine->setTextFormat(Qt::PlainText);  // it quotes the device's serial number
   c.StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   c.StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -20,12 +20,17 @@ class StatusLine final : public QObject {
 
   StatusLine(QLabel* label, QObject* parent);
 
-  void Set(Subject subject, const QString& message);
+  // `whole`, when given, is the message in full for the tooltip (the line
+  // shows `message`, e.g. with a long serial number elided).
+  void Set(Subject subject, const QString& message, const QString& whole = QString());
   void Clear(Subject subject) { Set(subject, QString()); }
+  // `text` cut in the middle to the line's width.
+  QString Elided(const QString& text) const;
 
  private:
   QLabel* m_label;
   std::array<QString, static_cast<std::size_t>(Subject::Count)> m_messages;
+  std::array<QString, static_cast<std::size_t>(Subject::Count)> m_wholes;
 };
 
 }  // namespace config::window

@@ -2,9 +2,11 @@
 #include "sim/sim_config.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -93,29 +95,52 @@ TEST_P(BadInput, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loader, BadInput,
-    ::testing::Values(BadCase{"UnknownDeviceKey", R"({"devices":[{"serail":"A"}]})",
-                              "devices[0].serail: unknown key (known keys: feature_report_length, firmware, "
-                              "foreign, input_report_length, manufacturer, permission_denied, product, "
-                              "product_id, serial, settings, signal_loss_count, status_flags, ubx_replay, "
-                              "vendor_id)"},
-                      BadCase{"FirmwareNotANumber", R"({"devices":[{"firmware":"two hundred"}]})",
-                              "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
-                              "string), got \"two hundred\""},
-                      BadCase{
-                          "N2HsBelow4", R"({"devices":[{"settings":{"N2_HS":3}}]})",
-                          "devices[0].settings.N2_HS: expected an integer 4..259 (a number or a \"0x...\" "
-                          "string), got 3"},
-                      BadCase{"BlockTooLong",
-                              R"({"devices":[{"settings":{"block":[)"
-                              R"(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,)"
-                              R"(0,0,0,0,0,0,0,0,0,0,0,0,0]}}]})",
-                              "devices[0].settings.block: expected an array of up to 42 bytes, got "
-                              "[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,..."},
-                      BadCase{"SerialNotText", R"({"devices":[{"serial":7}]})",
-                              "devices[0].serial: expected a string, got 7"},
-                      BadCase{"MissingReplayFile", R"({"devices":[{"ubx_replay":"nowhere.ubx"}]})",
-                              "devices[0].ubx_replay: no such file: ./nowhere.ubx"},
-                      BadCase{"NoDevicesKey", R"({})", "devices: missing (a list of devices, maybe empty)"}),
+    ::testing::Values(
+        BadCase{"UnknownDeviceKey", R"({"devices":[{"serail":"A"}]})",
+                "devices[0].serail: unknown key (known keys: feature_report_length, firmware, "
+                "foreign, input_report_length, manufacturer, permission_denied, product, "
+                "product_id, serial, settings, signal_loss_count, status_flags, ubx_replay, "
+                "vendor_id)"},
+        BadCase{"FirmwareNotANumber", R"({"devices":[{"firmware":"two hundred"}]})",
+                "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
+                "string), got \"two hundred\""},
+        BadCase{"N2HsBelow4", R"({"devices":[{"settings":{"N2_HS":3}}]})",
+                "devices[0].settings.N2_HS: expected an integer 4..259 (a number or a \"0x...\" "
+                "string), got 3"},
+        BadCase{"BlockTooLong",
+                R"({"devices":[{"settings":{"block":[)"
+                R"(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,)"
+                R"(0,0,0,0,0,0,0,0,0,0,0,0,0]}}]})",
+                "devices[0].settings.block: expected an array of up to 42 bytes, got "
+                "an array of 43 items [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,..."},
+        BadCase{"SerialNotText", R"({"devices":[{"serial":7}]})",
+                "devices[0].serial: expected a string, got 7"},
+        BadCase{"MissingReplayFile", R"({"devices":[{"ubx_replay":"nowhere.ubx"}]})",
+                "devices[0].ubx_replay: no such file: ./nowhere.ubx"},
+        BadCase{"NoDevicesKey", R"({})", "devices: missing (a list of devices, maybe empty)"},
+        BadCase{"TopLevelArray", R"([1,2])", "top level: expected an object, got an array of 2 items [1,2]"},
+        BadCase{"TopLevelNumber", R"(7)", "top level: expected an object, got 7"},
+        BadCase{"SerialAnObject", R"({"devices":[{"serial":{"a":[1,{"b":"c"}],"d":null}}]})",
+                "devices[0].serial: expected a string, got an object of 2 keys "
+                R"({"a":[1,{"b":"c"}],"d":null})"},
+        BadCase{"LongStringCut",
+                R"({"devices":[{"firmware":"0123456789012345678901234567890123456789012345"}]})",
+                "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
+                "string), got \"012345678901234567890123456789012345..."},
+        BadCase{"UnknownKeyWithControlCharacters", "{\"devices\":[{\"a\\nb\":1}]}",
+                "devices[0].\"a\\nb\": unknown key (known keys: feature_report_length, firmware, "
+                "foreign, input_report_length, manufacturer, permission_denied, product, "
+                "product_id, serial, settings, signal_loss_count, status_flags, ubx_replay, "
+                "vendor_id)"},
+        BadCase{"ReplayIsADirectory", R"({"devices":[{"ubx_replay":"."}]})",
+                "devices[0].ubx_replay: is a directory: ./."},
+        BadCase{"ReplayIsADevice", R"({"devices":[{"ubx_replay":"/dev/zero"}]})",
+                "devices[0].ubx_replay: is not a regular file: /dev/zero"},
+        BadCase{"NestingAtTheLimit", R"({"devices":[{"settings":{"block":[[[[[[[[[[[[]]]]]]]]]]]]}}]})",
+                "devices[0].settings.block[0]: expected an integer 0..255 (a number or a \"0x...\" "
+                "string), got an array of 1 item [[[[[[[[[[[]]]]]]]]]]]"},
+        BadCase{"NestingPastTheLimit", R"({"devices":[{"settings":{"block":[[[[[[[[[[[[[]]]]]]]]]]]]]}}]})",
+                "arrays and objects nested deeper than 16 levels (a valid file needs 5)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LoadSimulation, BadFilesNameTheFileAndTheKey) {
@@ -128,7 +153,49 @@ TEST(LoadSimulation, BadFilesNameTheFileAndTheKey) {
   EXPECT_FALSE(sim::LoadSimulation(Data("bad_value.json"), error));
   EXPECT_NE(error.find(": devices[1].firmware: expected an integer 0..65535"), std::string::npos) << error;
   EXPECT_FALSE(sim::LoadSimulation(Data("missing.json"), error));
-  EXPECT_EQ(error, Data("missing.json").string() + ": cannot be read");
+  EXPECT_EQ(error, Data("missing.json").string() + ": no such file");
+}
+
+TEST(LoadSimulation, RefusesWhatIsNotARegularFileBeforeReadingIt) {
+  std::string error;
+  EXPECT_FALSE(sim::LoadSimulation(SourceDir() / "tests/data/sim", error));
+  EXPECT_EQ(error, (SourceDir() / "tests/data/sim").string() + ": is a directory");
+  EXPECT_FALSE(sim::LoadSimulation("/dev/zero", error));
+  EXPECT_EQ(error, "/dev/zero: is not a regular file");
+  EXPECT_FALSE(sim::LoadSimulation("/dev/urandom", error));
+  EXPECT_EQ(error, "/dev/urandom: is not a regular file");
+}
+
+TEST(LoadSimulation, RefusesAFileLargerThanFourMebibytes) {
+  const std::filesystem::path big = std::filesystem::temp_directory_path() /
+                                    ("quorvel_big_simulation_" + std::to_string(getpid()) + ".json");
+  { std::ofstream(big) << R"({"devices":[]})"; }
+  std::filesystem::resize_file(big, 4 * 1024 * 1024 + 1);  // sparse
+  std::string error;
+  EXPECT_FALSE(sim::LoadSimulation(big, error));
+  EXPECT_EQ(error, big.string() + ": is larger than 4 MiB");
+  std::filesystem::remove(big);
+}
+
+// 100,000 arrays one inside the other, where a device, a serial or a block
+// is expected: refused by the parser, with no recursion over the value.
+std::string Nested(const std::string& before, const std::string& after) {
+  constexpr std::size_t kLevels = 100000;
+  return before + std::string(kLevels, '[') + std::string(kLevels, ']') + after;
+}
+
+TEST(ParseSimulation, DeepNestingIsRefusedWithAMessage) {
+  const std::string files[] = {
+      Nested(R"({"devices":)", "}"),
+      Nested(R"({"devices":[{"serial":)", "}]}"),
+      Nested(R"({"devices":[{"settings":{"block":)", "}}]}"),
+      Nested("", ""),
+  };
+  for (const std::string& file : files) {
+    std::string error;
+    EXPECT_FALSE(sim::ParseSimulation(file, ".", error));
+    EXPECT_EQ(error, "arrays and objects nested deeper than 16 levels (a valid file needs 5)");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "config/link/ui/link_panel.h"
 
 #include <QComboBox>
+#include <QStringList>
 
 namespace config::link::ui {
 namespace {
@@ -27,16 +28,30 @@ LinkPanel::LinkPanel(Controls controls, session::DeviceSession& session, QObject
 
 void LinkPanel::Scan_USB_devices() {
   QComboBox* list = m_controls.SerNo;
-  list->clear();
-  list->setEnabled(false);
   m_scan = m_session.Scan();
-  int counter = -1;
-  for (const std::string& serial : m_scan.serialNumbers) {
-    ++counter;
-    list->insertItem(counter, QString::fromLatin1(serial.c_str()));
-    list->setCurrentIndex(counter);
+  QStringList serials;
+  for (const std::string& serial : m_scan.serialNumbers) serials.append(QString::fromLatin1(serial.c_str()));
+  if (!serials.contains(m_chosenSerial)) m_chosenSerial.clear();
+
+  // The poller rebuilds the list on every tick while no device is open. An
+  // unchanged list is left as it is, so that the entries, the selection and
+  // the open list a user is choosing from stay put.
+  QStringList shown;
+  for (int i = 0; i < list->count(); ++i) shown.append(list->itemText(i));
+  if (serials != shown) {
+    list->clear();
+    list->setEnabled(false);
+    int counter = -1;
+    for (const QString& serial : serials) {
+      ++counter;
+      list->insertItem(counter, serial);
+      list->setCurrentIndex(counter);
+    }
+    // The last device listed is selected, unless the user chose one that is
+    // still attached.
+    if (!m_chosenSerial.isEmpty()) list->setCurrentIndex(static_cast<int>(serials.indexOf(m_chosenSerial)));
   }
-  list->setEnabled(counter > 0);
+  list->setEnabled(serials.size() > 1);
 }
 
 bool LinkPanel::FindTheHid() {
@@ -47,6 +62,7 @@ bool LinkPanel::FindTheHid() {
 
 void LinkPanel::SerNoClick() {
   if (!m_session.Flags().DeviceListReady) return;
+  m_chosenSerial = m_controls.SerNo->currentText();
   m_timer->stop();
   m_session.RequestReconnect();
   if (m_session.Connected()) {
@@ -91,26 +107,31 @@ void LinkPanel::ReadAgain() {
 }
 
 void LinkPanel::UpdateStatusLine() {
+  const auto compose = [this](const QString& serial) -> QString {
+    switch (m_find) {
+      case FindOutcome::Opened:
+        return {};
+      case FindOutcome::NoPermission:
+        return tr("Device %1 is attached, but you have no permission to open it. Install the udev rule "
+                  "that comes with this program (see its README), then unplug and replug the device.")
+            .arg(serial);
+      case FindOutcome::OpenFailed:
+        return tr("Device %1 is attached but could not be opened.").arg(serial);
+      case FindOutcome::NoDevice:
+        if (m_scan.bootloaderPresent) {
+          return tr("A device is attached in bootloader mode only: run quorvel to update its firmware.");
+        }
+        if (m_scan.serialLessPresent)
+          return tr("A device without a serial number is attached; it is ignored.");
+        return tr("No device attached.");
+    }
+    return {};
+  };
+  // A serial number may be 50 characters without a break: the line shows it
+  // elided, its tooltip the whole text.
   const QString serial = m_controls.SerNo->currentText();
-  QString text;
-  switch (m_find) {
-    case FindOutcome::Opened:
-      break;
-    case FindOutcome::NoPermission:
-      text = tr("Device %1 is attached, but you have no permission to open it. Install the udev rule "
-                "that comes with this program (see its README), then unplug and replug the device.")
-                 .arg(serial);
-      break;
-    case FindOutcome::OpenFailed:
-      text = tr("Device %1 is attached but could not be opened.").arg(serial);
-      break;
-    case FindOutcome::NoDevice:
-      text = m_scan.bootloaderPresent
-                 ? tr("A device is attached in bootloader mode only: run quorvel to update its firmware.")
-                 : tr("No device attached.");
-      break;
-  }
-  m_controls.status.Set(window::StatusLine::Subject::Device, text);
+  m_controls.status.Set(window::StatusLine::Subject::Device, compose(m_controls.status.Elided(serial)),
+                        compose(serial));
 }
 
 }  // namespace config::link::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
@@ -64,6 +65,9 @@ class LinkPanel final : public QObject {
   QTimer* m_timer;
   std::vector<std::uint8_t> m_inputBuffer;
   ScanResult m_scan;
+  // The serial number the user picked last; kept selected across the
+  // rebuilds of the list while that device is attached.
+  QString m_chosenSerial;
   FindOutcome m_find = FindOutcome::NoDevice;
 };
 

@@ -1,0 +1,23 @@
+#include "cli/option_checks.h"
+
+#include "platform/user_file.h"
+
+namespace cli {
+
+CLI::Validator NonEmpty() {
+  return CLI::Validator(
+      [](const std::string& value) { return value.empty() ? std::string("is empty") : std::string(); },
+      "NONEMPTY", "NonEmpty");
+}
+
+CLI::Validator UserFile(std::uintmax_t maxBytes) {
+  return CLI::Validator(
+      [maxBytes](const std::string& value) {
+        std::string error;
+        if (value.empty()) return std::string("is empty");
+        return platform::CheckUserFile(value, maxBytes, error) ? std::string() : value + ": " + error;
+      },
+      "FILE", "UserFile");
+}
+
+}  // namespace cli

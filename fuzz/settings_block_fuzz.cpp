@@ -1,0 +1,24 @@
+// The settings block a device returns, and the identity texts it reports:
+// bytes 0..1 the firmware version, the rest the report and the strings.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "config/settings/identity_text.h"
+#include "config/settings/settings_block.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const auto version = static_cast<std::uint16_t>(data[0] | (data[1] << 8));
+  const std::span<const std::uint8_t> report(data + 2, size - 2);
+  const auto block = config::settings::DecodeSettingsBlock(report, version);
+  if (block.has_value() != (report.size() >= config::settings::kSettingsBlockLength)) __builtin_trap();
+  if (block && (block->driveStrength < 0 || block->driveStrength > 3)) __builtin_trap();
+
+  const std::string_view text(reinterpret_cast<const char*>(report.data()), report.size());
+  config::settings::ManufacturerCaption(text);
+  config::settings::ProductCaption(text);
+  config::settings::VersionCaption(version);
+  return 0;
+}
