@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/decode_command.h"
 #include "cli/plan_command.h"
 
 namespace cli {
@@ -13,6 +14,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   PlanOptions planOptions;
   CLI::App* plan = AddPlanCommand(app, planOptions);
+  DecodeOptions decodeOptions;
+  CLI::App* decode = AddDecodeCommand(app, decodeOptions);
 
   try {
     app.parse(argc, argv);
@@ -23,6 +26,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   if (plan->parsed()) return RunPlan(planOptions, out);
+  if (decode->parsed()) return RunDecode(decodeOptions, out, err);
   return kExitUsage;
 }
 

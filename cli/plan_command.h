@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "config/planner/plan.h"
 
 namespace CLI {
@@ -12,11 +13,6 @@ class App;
 }
 
 namespace cli {
-
-// Exit statuses of quorvel-cli.
-inline constexpr int kExitOk = 0;          // every frequency got settings
-inline constexpr int kExitNoSettings = 1;  // some frequency got none
-inline constexpr int kExitUsage = 2;       // bad command line
 
 struct PlanOptions {
   std::vector<std::string> frequencies;  // as given, read with '.'

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace cli {
+
+// Exit statuses of quorvel-cli.
+inline constexpr int kExitOk = 0;          // done
+inline constexpr int kExitFailed = 1;      // the command could not do its work
+inline constexpr int kExitNoSettings = 1;  // plan: some frequency got no settings
+inline constexpr int kExitUsage = 2;       // bad command line
+
+}  // namespace cli
