@@ -2,15 +2,22 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
+#include "config/gps/ui/desktop_map_opener.h"
+#include "config/gps/ui/gps_panel.h"
+#include "config/gps/ui/satellite_chart.h"
 #include "config/gps/ui/status_poller.h"
+#include "config/gps/ui/timedated_clock.h"
+#include "config/gps/ui/window_gps_device.h"
 #include "config/link/ui/device_picker.h"
 #include "config/planner/ui/planner_panel.h"
 #include "config/settings/ui/settings_panel.h"
+#include "config/window/input_boxes.h"
 
 namespace config::window {
 
@@ -32,6 +39,18 @@ frmMain::frmMain(Services services, QWidget* parent)
   m_settings = std::make_unique<settings::ui::SettingsPanel>(*this);
   m_planner = std::make_unique<planner::ui::PlannerPanel>(*this);
   m_poller = std::make_unique<gps::ui::StatusPoller>(*this);
+  if (m_services.maps == nullptr)
+    m_services.maps = (m_ownMaps = std::make_unique<gps::ui::DesktopMapOpener>()).get();
+  if (m_services.systemClock == nullptr) {
+    m_services.systemClock = (m_ownSystemClock = std::make_unique<gps::ui::UntouchedClock>()).get();
+  }
+  m_gpsDevice = std::make_unique<gps::ui::WindowGpsDevice>(*this);
+  m_gps = std::make_unique<gps::ui::GpsPanel>(
+      gps::ui::GpsPanel::Controls{m_controls.LOS, m_controls.LOL, m_controls.Label12, m_controls.Label13,
+                                  m_controls.PicSat, m_controls.StatusLine},
+      gps::ui::GpsPanel::Services{*m_gpsDevice, *m_services.maps, *m_services.systemClock, m_services.clock,
+                                  [] { QCoreApplication::processEvents(); }, DecimalSeparator,
+                                  m_services.mapHost});
 
   connect(m_controls.Advanced, &QPushButton::clicked, this, &frmMain::AdvancedClick);
   connect(&m_timer, &QTimer::timeout, this, &frmMain::TimerTick);
@@ -48,6 +67,7 @@ void frmMain::Load() {
   if (const QScreen* display = screen()) {
     move(display->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
+  m_controls.PicSat->SetUp();
   Scan_USB_devices();
   m_link.Connected = FindTheHid();
   ReadDeviceSettings();

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "config/link/device_link.h"
 #include "config/link/discovery.h"
@@ -23,7 +24,11 @@ class PlannerPanel;
 }
 namespace config::gps::ui {
 class StatusPoller;
-}
+class GpsPanel;
+class GpsDevice;
+class MapOpener;
+class SystemClock;
+}  // namespace config::gps::ui
 
 namespace config::window {
 
@@ -37,6 +42,11 @@ class frmMain final : public QWidget {
     hid::Bus& bus;
     platform::Clock& clock;
     Prompter& prompter;
+    // The GPS panel's actions; null: the desktop's browser, and a PC clock
+    // that is never set.
+    gps::ui::MapOpener* maps = nullptr;
+    gps::ui::SystemClock* systemClock = nullptr;
+    std::string mapHost = "www.google.com";
   };
 
   explicit frmMain(Services services, QWidget* parent = nullptr);
@@ -72,6 +82,7 @@ class frmMain final : public QWidget {
   hid::Bus& Bus() { return m_services.bus; }
   Prompter& Prompts() { return m_services.prompter; }
   platform::Clock& Clock() { return m_services.clock; }
+  gps::ui::GpsPanel& Gps() { return *m_gps; }
   bool AdvancedHidden = false;
 
   // What the status line reports about the device search.
@@ -103,6 +114,10 @@ class frmMain final : public QWidget {
   std::unique_ptr<settings::ui::SettingsPanel> m_settings;
   std::unique_ptr<planner::ui::PlannerPanel> m_planner;
   std::unique_ptr<gps::ui::StatusPoller> m_poller;
+  std::unique_ptr<gps::ui::MapOpener> m_ownMaps;
+  std::unique_ptr<gps::ui::SystemClock> m_ownSystemClock;
+  std::unique_ptr<gps::ui::GpsDevice> m_gpsDevice;
+  std::unique_ptr<gps::ui::GpsPanel> m_gps;
 };
 
 }  // namespace config::window

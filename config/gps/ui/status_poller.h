@@ -10,7 +10,7 @@ class frmMain;
 namespace config::gps::ui {
 
 // The Timer's tick: drains the queued input reports, shows the lock
-// indicators, drops a lost link and looks for a device while none is open.
+// indicators and the GPS stream (GpsPanel), drops a lost link and looks for a device while none is open.
 class StatusPoller {
  public:
   explicit StatusPoller(window::frmMain& window);
@@ -18,11 +18,11 @@ class StatusPoller {
   void PollDevice();
 
  private:
-  void ShowIndicators(std::uint8_t statusFlags);
   void DropLink();
 
   window::frmMain& m_window;
   std::vector<std::uint8_t> m_inputBuffer;
+  bool m_polling = false;
 };
 
 }  // namespace config::gps::ui

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/gps/ui/gps_panel.h"
 #include "config/planner/ui/pll_boxes.h"
 #include "config/settings/fixed_lists.h"
 #include "config/settings/identity_text.h"
@@ -165,6 +166,8 @@ void SettingsPanel::ReadDeviceSettings() {
   for (const GpsMessageRate& message : kStatusGpsMessages) {
     SetGpsMessageRate(message.messageClass, message.messageId, message.rate);
   }
+  // 17. The chart's bars back to their set-up geometry.
+  m_window.Gps().OnSettingsRead();
 }
 
 bool SettingsPanel::ShowSettingsBlock(std::span<const std::uint8_t> report) {
