@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "config/gps/ui/timedated_clock.h"
 #include "config/planner/ui/search_runner.h"
 #include "config/window/frm_main.h"
 #include "config/window/prompter.h"
@@ -31,7 +32,10 @@ int main(int argc, char* argv[]) {
   }
 
   config::window::MessageBoxPrompter prompter;
-  config::window::frmMain window({*bus, clock, prompter});
+  // A simulated receiver's time never reaches the PC clock.
+  config::gps::ui::TimedatedClock systemClock;
+  config::window::frmMain window({*bus, clock, prompter, nullptr, options->simulate ? nullptr : &systemClock,
+                                  options->mapHost.toStdString()});
   if (options->searchPauseMs > 0) {
     window.findChild<config::planner::ui::SearchRunner*>(QStringLiteral("SearchRunner"))
         ->SetPauseAtEachReport(std::chrono::milliseconds(options->searchPauseMs));

@@ -60,6 +60,15 @@ TEST_F(GpsWindowTest, ShowsALiveFixAndTheChart) {
   EXPECT_EQ(window->Timer().interval(), 10);
 }
 
+TEST_F(GpsWindowTest, TheMapHostIsASetting) {
+  AddDevice();
+  window = std::make_unique<config::window::frmMain>(
+      config::window::frmMain::Services{bus, clock, prompter, nullptr, nullptr, "maps.example.org:8443"});
+  window->Load();
+  ASSERT_TRUE(TickUntil([&] { return !window->Gps().MapUrl().empty(); }));
+  EXPECT_EQ(window->Gps().MapUrl(), "https://maps.example.org:8443/maps/search/?api=1&query=51.4778,-0.0015");
+}
+
 TEST_F(GpsWindowTest, TimedUnplugDropsTheBarsAndTheWindowReconnects) {
   sim::DeviceConfig config;
   config.events = {{2500ms, sim::TimedEvent::Kind::Unplug, 0}, {4s, sim::TimedEvent::Kind::Replug, 0}};
