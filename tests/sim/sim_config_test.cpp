@@ -75,6 +75,13 @@ TEST(LoadSimulation, ExampleFilesLoad) {
   const auto awkward = sim::LoadSimulation(SourceDir() / "sim/examples/awkward_bus.json", error);
   ASSERT_TRUE(awkward) << error;
   EXPECT_EQ(awkward->size(), 6u);
+
+  const auto faults = sim::LoadSimulation(SourceDir() / "sim/examples/unplug_replug.json", error);
+  ASSERT_TRUE(faults) << error;
+  ASSERT_EQ(faults->size(), 1u);
+  EXPECT_EQ(faults->front().events.size(), 6u);
+  EXPECT_EQ(faults->front().events[2].kind, sim::TimedEvent::Kind::Unplug);
+  EXPECT_EQ(faults->front().events[2].at, std::chrono::seconds(15));
 }
 
 struct BadCase {
