@@ -4,7 +4,8 @@
 set -eu
 
 packages="g++ cmake make pkg-config qt6-base-dev libhidapi-dev libcli11-dev nlohmann-json3-dev
-libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git"
+libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git
+clang libclang-rt-14-dev"
 
 missing=""
 for package in $packages; do

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gps/ubx_bytes.h"
+#include "gps/nav_payloads.h"
 
 namespace {
 
@@ -10,22 +10,8 @@ using namespace config::gps;
 using gps_test::Bytes;
 using gps_test::Put;
 
-// A 92-byte NAV-PVT payload: 2024-03-05 07:08:09, the given validity and
-// fraction, position -33.9 / 151.2 at 45.678 m.
 Bytes Pvt(std::uint8_t validity, std::int32_t nanoseconds = 0) {
-  Bytes p(92, 0);
-  Put(p, 4, 2024, 2);
-  p[6] = 3;
-  p[7] = 5;
-  p[8] = 7;
-  p[9] = 8;
-  p[10] = 9;
-  p[11] = validity;
-  Put(p, 16, static_cast<std::uint32_t>(nanoseconds), 4);
-  Put(p, 24, 1'512'000'000, 4);
-  Put(p, 28, static_cast<std::uint32_t>(-339'000'000), 4);
-  Put(p, 32, 45'678, 4);
-  return p;
+  return gps_test::PvtPayload(validity, nanoseconds);
 }
 
 PvtUpdate DecodePvt(const Bytes& p, char separator = '.') {
@@ -109,15 +95,7 @@ struct TimeUtcCase {
 class NavTimeUtc : public ::testing::TestWithParam<TimeUtcCase> {};
 
 TEST_P(NavTimeUtc, SetsTheClockNearAWholeSecondWith30Milliseconds) {
-  Bytes p(20, 0);
-  Put(p, 8, static_cast<std::uint32_t>(GetParam().nanoseconds), 4);
-  Put(p, 12, 2007, 2);
-  p[14] = 12;
-  p[15] = 23;
-  p[16] = 23;
-  p[17] = 11;
-  p[18] = 24;
-  p[19] = GetParam().validity;
+  const Bytes p = gps_test::TimeUtcPayload(GetParam().nanoseconds, GetParam().validity);
   const auto update = std::get<TimeUtcUpdate>(DecodeNavTimeUtc(p));
   if (GetParam().sets) {
     EXPECT_EQ(update.clockTime, (UtcTime{2007, 12, 23, 23, 11, 24, 30}));
@@ -135,38 +113,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, NavTimeUtc,
                                            TimeUtcCase{-2'147'483'647 - 1, 0x07, false}));
 
 TEST(NavClock, ReadsDriftAndUnsignedAccuracy) {
-  Bytes p(20, 0);
-  Put(p, 8, static_cast<std::uint32_t>(-627), 4);
-  Put(p, 16, 0xFFFFFFFFu, 4);
-  const auto reading = std::get<ClockReading>(DecodeNavClock(p));
+  const auto reading = std::get<ClockReading>(DecodeNavClock(gps_test::ClockPayload(-627, 0xFFFFFFFFu)));
   EXPECT_EQ(reading.drift, -627);
   EXPECT_EQ(reading.accuracy, 4'294'967'295u);
 }
 
-// One NAV-SVINFO entry: channel, flags, C/N0, elevation.
-Bytes Entry(std::uint8_t channel, std::uint8_t flags, std::uint8_t cno, std::uint8_t elevation) {
-  return {channel, 7, flags, 4, cno, elevation, 0x2D, 0x00, 0, 0, 0, 0};
-}
-Bytes SvInfo(std::vector<Bytes> entries) {
-  Bytes p{0, 0, 0, 0, static_cast<std::uint8_t>(entries.size()), 4, 0, 0};
-  for (const Bytes& e : entries) p.insert(p.end(), e.begin(), e.end());
-  return p;
-}
+using gps_test::SvInfoPayload;
 
 TEST(NavSvInfo, ZeroEntriesGiveNoBars) {
-  EXPECT_TRUE(std::get<SatelliteBars>(DecodeNavSvInfo(SvInfo({}))).bars.empty());
+  EXPECT_TRUE(std::get<SatelliteBars>(DecodeNavSvInfo(SvInfoPayload({}))).bars.empty());
 }
 
 TEST(NavSvInfo, OnlyEntriesAboveTheHorizonOnChartChannels) {
-  const Bytes p = SvInfo({Entry(3, 0x01, 45, 30),    // used
-                          Entry(40, 0x01, 45, 30),   // channel 40: no bar
-                          Entry(4, 0x01, 45, 0xFB),  // elevation -5
-                          Entry(5, 0x01, 45, 0x80),  // elevation -128
-                          Entry(6, 0x01, 45, 0),     // on the horizon
-                          Entry(255, 0x00, 0, 20),   // no channel
-                          Entry(7, 0x01, 0, 1),      // used flag but C/N0 0: not used
-                          Entry(31, 0x0C, 50, 127),  // not used
-                          Entry(0, 0x0D, 60, 10)});
+  const Bytes p = SvInfoPayload({{3, 0x01, 45, 30},    // used
+                                 {40, 0x01, 45, 30},   // channel 40: no bar
+                                 {4, 0x01, 45, 0xFB},  // elevation -5
+                                 {5, 0x01, 45, 0x80},  // elevation -128
+                                 {6, 0x01, 45, 0},     // on the horizon
+                                 {255, 0x00, 0, 20},   // no channel
+                                 {7, 0x01, 0, 1},      // used flag but C/N0 0: not used
+                                 {31, 0x0C, 50, 127},  // not used
+                                 {0, 0x0D, 60, 10}});
   EXPECT_EQ(std::get<SatelliteBars>(DecodeNavSvInfo(p)).bars,
             (std::vector<SatelliteBar>{{3, 45, true}, {7, 0, false}, {31, 50, false}, {0, 60, true}}));
 }

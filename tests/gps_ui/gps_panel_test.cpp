@@ -9,7 +9,7 @@
 #include <QtTest/QTest>
 
 #include "config/gps/ui/satellite_chart.h"
-#include "gps/ubx_bytes.h"
+#include "gps/nav_payloads.h"
 #include "gps_ui/gps_doubles.h"
 #include "platform/clock.h"
 
@@ -19,7 +19,6 @@ using config::gps::ui::GpsPanel;
 using config::gps::ui::SatelliteChart;
 using gps_test::Bytes;
 using gps_test::Frame;
-using gps_test::Put;
 using namespace gps_ui_test;
 
 constexpr std::size_t kReport = 65;
@@ -37,48 +36,16 @@ Bytes Reports(const Bytes& stream, std::uint8_t flags = 0x80) {
 }
 
 Bytes Pvt(std::uint8_t validity, std::int32_t nanoseconds = 0) {
-  Bytes p(92, 0);
-  Put(p, 4, 2024, 2);
-  p[6] = 3;
-  p[7] = 5;
-  p[8] = 7;
-  p[9] = 8;
-  p[10] = 9;
-  p[11] = validity;
-  Put(p, 16, static_cast<std::uint32_t>(nanoseconds), 4);
-  Put(p, 24, 1'512'000'000, 4);
-  Put(p, 28, static_cast<std::uint32_t>(-339'000'000), 4);
-  Put(p, 32, 45'678, 4);
-  return Frame(0x01, 0x07, p);
+  return Frame(0x01, 0x07, gps_test::PvtPayload(validity, nanoseconds));
 }
-
 Bytes Clock(std::int32_t drift, std::uint32_t accuracy) {
-  Bytes p(20, 0);
-  Put(p, 8, static_cast<std::uint32_t>(drift), 4);
-  Put(p, 16, accuracy, 4);
-  return Frame(0x01, 0x22, p);
+  return Frame(0x01, 0x22, gps_test::ClockPayload(drift, accuracy));
 }
-
 Bytes TimeUtc(std::int32_t nanoseconds) {
-  Bytes p(20, 0);
-  Put(p, 8, static_cast<std::uint32_t>(nanoseconds), 4);
-  Put(p, 12, 2007, 2);
-  p[14] = 12;
-  p[15] = 23;
-  p[16] = 23;
-  p[17] = 11;
-  p[18] = 24;
-  p[19] = 0x07;
-  return Frame(0x01, 0x21, p);
+  return Frame(0x01, 0x21, gps_test::TimeUtcPayload(nanoseconds));
 }
-
-// NAV-SVINFO entries: channel, flags, C/N0, elevation.
 Bytes SvInfo(const std::vector<std::array<std::uint8_t, 4>>& entries) {
-  Bytes p{0, 0, 0, 0, static_cast<std::uint8_t>(entries.size()), 4, 0, 0};
-  for (const auto& [channel, flags, cno, elevation] : entries) {
-    p.insert(p.end(), {channel, 9, flags, 7, cno, elevation, 0, 0, 0, 0, 0, 0});
-  }
-  return Frame(0x01, 0x30, p);
+  return Frame(0x01, 0x30, gps_test::SvInfoPayload(entries));
 }
 
 class GpsPanelTest : public ::testing::Test {
