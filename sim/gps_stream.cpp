@@ -60,7 +60,7 @@ std::size_t GpsStream::Replay(std::span<std::uint8_t> out, microseconds at) {
 std::size_t GpsStream::Fill(std::span<std::uint8_t> out, microseconds at, const MessageRates& rates) {
   if (!m_replay.empty()) return Replay(out, at);
   if (!m_replayFile.empty()) return 0;
-  QueueSolutions(at, rates);
+  QueueSolutions(at - m_origin, rates);
   const std::size_t count = std::min(out.size(), m_pending.size());
   std::copy_n(m_pending.begin(), count, out.begin());
   m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(count));

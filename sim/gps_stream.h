@@ -35,11 +35,15 @@ class GpsStream {
   static constexpr std::size_t kTransmitBuffer = 4096;
 
   void SetReceiver(const GpsReceiverConfig& config) { m_receiver = GpsReceiver(config); }
+  // The clock's time at which the receiver's device time is 0 (when the
+  // device was added to the bus).
+  void SetTimeOrigin(std::chrono::microseconds origin) { m_origin = origin; }
   // Loads the capture at once; an unreadable file leaves the stream silent.
   void SetReplayFile(std::string path);
   const std::string& ReplayFile() const { return m_replayFile; }
 
-  // Writes the stream bytes due in the input report emitted at `at` into `out`
+  // Writes the stream bytes due in the input report emitted at `at` (the
+  // clock's time) into `out`
   // (room for length - 3 bytes) and returns how many it wrote. A report that
   // gets any byte is sent with bit 7 set, and all of its bytes 3.. count as
   // stream bytes (there is no count field), so a short fill is padded with
@@ -51,6 +55,7 @@ class GpsStream {
   std::size_t Replay(std::span<std::uint8_t> out, std::chrono::microseconds at);
 
   GpsReceiver m_receiver;
+  std::chrono::microseconds m_origin{0};
   std::string m_replayFile;
   std::vector<std::uint8_t> m_replay;
   std::size_t m_replayNext = 0;

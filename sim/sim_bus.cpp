@@ -341,6 +341,7 @@ SimBus::DeviceId SimBus::Add(DeviceConfig config) {
   auto device = std::make_unique<SimDevice>(std::move(config), "sim:" + std::to_string(id));
   device->nextReport = shared.clock.Now() + kInputReportPeriod;
   device->addedAt = shared.clock.Now();
+  device->model.Stream().SetTimeOrigin(device->addedAt);
   shared.devices.push_back(std::move(device));
   return id;
 }

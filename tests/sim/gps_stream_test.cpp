@@ -129,6 +129,7 @@ TEST_F(GpsStreamTest, MessagesAtTheirRatesOfTenSolutionsASecond) {
 }
 
 TEST_F(GpsStreamTest, FirstSolutionCarriesTheStartTime) {
+  clock.Advance(1h);  // the device's time counts from when it was added
   Start();
   ASSERT_TRUE(device->SendFeatureReport(CfgMsg(0x07, 1)).ok);
   const auto frames = FramesOf(StreamOf(Run(200ms)));
