@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/decode_command.h"
 #include "cli/device_commands.h"
 #include "cli/plan_command.h"
 
@@ -17,6 +18,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CLI::App* plan = AddPlanCommand(app, planOptions);
   DeviceCommandOptions device;
   const DeviceCommands commands = AddDeviceCommands(app, device);
+  DecodeOptions decodeOptions;
+  CLI::App* decode = AddDecodeCommand(app, decodeOptions);
 
   try {
     app.parse(ArgumentsToParse(*plan, SplitSimulateArguments(argc, argv)));
@@ -27,6 +30,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   if (plan->parsed()) return RunPlan(planOptions, std::cin, out);
+  if (decode->parsed()) return RunDecode(decodeOptions, out, err);
   const DeviceOptions& d = device.device;
   if (commands.list->parsed()) return RunList(d, out, err);
   if (commands.show->parsed()) return RunShow(d, out, err);

@@ -15,9 +15,6 @@ class App;
 
 namespace cli {
 
-// `plan` exits with kExitOk when every frequency got settings, else this.
-inline constexpr int kExitNoSettings = kExitFailed;
-
 struct PlanOptions {
   std::vector<std::string> frequencies;  // as given, read with '.'; "-" for standard input
   bool json = false;

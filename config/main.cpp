@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "config/gps/ui/timedated_clock.h"
 #include "config/planner/ui/search_runner.h"
 #include "config/session/device_session.h"
 #include "config/window/frm_main.h"
@@ -39,7 +40,11 @@ int Run(int argc, char* argv[]) {
 
   config::window::MessageBoxPrompter prompter;
   config::session::DeviceSession session(*bus, clock);
-  config::window::frmMain window({session, prompter});
+  // A simulated receiver's time never reaches the PC clock.
+  config::gps::ui::TimedatedClock systemClock;
+  config::window::frmMain window({session, prompter, clock, nullptr,
+                                  options->simulate ? nullptr : &systemClock,
+                                  options->mapHost.toStdString()});
   // SIGTERM, SIGINT and SIGHUP close the window (its unload runs), then end
   // the program by the signal.
   gui::SignalClose closeOnSignal(window);

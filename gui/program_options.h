@@ -15,6 +15,8 @@ struct ProgramOptions {
   int searchPauseMs = 0;      // with simulate: pause at each report of the frequency search
   QString screenshotFile;     // act after the load handler, then exit
   QString dumpStateFile;
+  // The web map's host (--map-host, else QUORVEL_MAP_HOST, else the default).
+  QString mapHost = QStringLiteral("www.google.com");
 };
 
 // Parses the command line; --help and --version print and exit. On a usage

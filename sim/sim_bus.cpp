@@ -87,12 +87,15 @@ struct SimDevice {
   std::uint64_t attachment = 0;  // counts replugs: handles of an earlier attachment stay dead
   std::size_t refuseRequests = 0;
   microseconds nextReport{0};       // when the next input report is emitted
+  microseconds addedAt{0};          // the time the events count from
+  std::size_t nextEvent = 0;        // the first event not yet applied
   std::vector<SimHandle*> handles;  // every handle not yet destroyed, dead ones too
 
   SimDevice(DeviceConfig c, std::string p)
       : config(std::move(c)),
         path(std::move(p)),
         model(config.firmwareVersion, config.settings, config.statusFlags, config.signalLossCount) {
+    model.Stream().SetReceiver(config.gps);
     model.Stream().SetReplayFile(config.ubxReplayFile);
   }
 };
@@ -114,8 +117,11 @@ struct SimShared {
     log.Add(Request{clock.Now(), device.path, kind, ok, std::move(bytes)});
   }
 
-  // Emits the input reports due by now into the queues of the live handles.
+  // Emits the input reports due by `until` into the queues of the live handles.
   void CatchUp(SimDevice& device);
+  void CatchUp(SimDevice& device, microseconds until);
+  // Applies the timed events of every device that are due by now.
+  void ApplyEvents();
 
   SimDevice& At(SimBus::DeviceId id) const {
     if (id >= devices.size()) throw std::out_of_range("sim::SimBus: no device with this id");
@@ -148,6 +154,7 @@ class SimHandle final : public hid::Device {
 
   hid::Transfer SendFeatureReport(std::span<const std::uint8_t> report) override {
     std::lock_guard lock(m_shared->mutex);
+    m_shared->ApplyEvents();
     m_shared->CatchUp(m_device);
     std::vector<std::uint8_t> sent(report.begin(), report.end());
     if (!Alive() || TakeRefusal() || report.empty() || report[0] != 0) {
@@ -168,6 +175,7 @@ class SimHandle final : public hid::Device {
 
   hid::Transfer GetFeatureReport(std::span<std::uint8_t> buffer) override {
     std::lock_guard lock(m_shared->mutex);
+    m_shared->ApplyEvents();
     m_shared->CatchUp(m_device);
     if (!Alive() || TakeRefusal() || buffer.empty() || buffer[0] != 0) {
       m_shared->Log(m_device, RequestKind::GetFeature, false);
@@ -185,6 +193,7 @@ class SimHandle final : public hid::Device {
 
   hid::Transfer ReadInputReports(std::span<std::uint8_t> buffer) override {
     std::lock_guard lock(m_shared->mutex);
+    m_shared->ApplyEvents();
     if (!Alive()) {
       m_shared->Log(m_device, RequestKind::ReadInput, false);
       return Failed();
@@ -218,6 +227,7 @@ class SimHandle final : public hid::Device {
   }
   std::optional<std::string> SerialNumberString() override {
     std::lock_guard lock(m_shared->mutex);
+    m_shared->ApplyEvents();
     if (!Alive() || !m_device.config.serialNumber) {
       m_shared->Log(m_device, RequestKind::SerialNumberString, false);
       return std::nullopt;
@@ -229,6 +239,7 @@ class SimHandle final : public hid::Device {
 
   hid::ReportLengths Lengths() const override {
     std::lock_guard lock(m_shared->mutex);
+    m_shared->ApplyEvents();
     return {m_device.config.inputReportLength, m_device.config.featureReportLength};
   }
 
@@ -245,6 +256,7 @@ class SimHandle final : public hid::Device {
 
   std::optional<std::string> ReadString(RequestKind kind, const std::string& value) {
     std::lock_guard lock(m_shared->mutex);
+    m_shared->ApplyEvents();
     if (!Alive()) {
       m_shared->Log(m_device, kind, false);
       return std::nullopt;
@@ -263,7 +275,10 @@ class SimHandle final : public hid::Device {
 }  // namespace
 
 void SimShared::CatchUp(SimDevice& device) {
-  const microseconds now = clock.Now();
+  CatchUp(device, clock.Now());
+}
+
+void SimShared::CatchUp(SimDevice& device, microseconds now) {
   if (!device.plugged || now < device.nextReport) return;
   const auto due = static_cast<std::size_t>((now - device.nextReport) / kInputReportPeriod) + 1;
   std::vector<SimHandle*> live;
@@ -282,6 +297,33 @@ void SimShared::CatchUp(SimDevice& device) {
   device.nextReport += static_cast<std::int64_t>(due) * kInputReportPeriod;
 }
 
+void SimShared::ApplyEvents() {
+  const microseconds now = clock.Now();
+  for (const auto& device : devices) {
+    const auto& events = device->config.events;
+    while (device->nextEvent < events.size() && device->addedAt + events[device->nextEvent].at <= now) {
+      const TimedEvent& event = events[device->nextEvent++];
+      switch (event.kind) {
+        case TimedEvent::Kind::Unplug:
+          device->plugged = false;
+          break;
+        case TimedEvent::Kind::Replug:
+          if (!device->plugged) {
+            device->plugged = true;
+            ++device->attachment;
+            device->nextReport = now + kInputReportPeriod;
+          }
+          break;
+        case TimedEvent::Kind::StatusFlags:
+          // Reports emitted before the event keep the flags they had.
+          CatchUp(*device, device->addedAt + event.at - microseconds(1));
+          device->model.SetStatusFlags(event.statusFlags);
+          break;
+      }
+    }
+  }
+}
+
 struct SimBus::Impl {
   std::shared_ptr<SimShared> shared;
 };
@@ -298,6 +340,8 @@ SimBus::DeviceId SimBus::Add(DeviceConfig config) {
   const DeviceId id = shared.devices.size();
   auto device = std::make_unique<SimDevice>(std::move(config), "sim:" + std::to_string(id));
   device->nextReport = shared.clock.Now() + kInputReportPeriod;
+  device->addedAt = shared.clock.Now();
+  device->model.Stream().SetTimeOrigin(device->addedAt);
   shared.devices.push_back(std::move(device));
   return id;
 }
@@ -394,6 +438,7 @@ void SimBus::SetLogEmptyInputReads(bool on) {
 std::vector<hid::DeviceInfo> SimBus::Enumerate() {
   auto& shared = *m_impl->shared;
   std::lock_guard lock(shared.mutex);
+  shared.ApplyEvents();
   std::vector<hid::DeviceInfo> list;
   for (const auto& device : shared.devices) {
     if (!device->plugged) continue;
@@ -417,6 +462,7 @@ std::vector<hid::DeviceInfo> SimBus::Enumerate() {
 hid::OpenResult SimBus::Open(const std::string& path) {
   auto& shared = *m_impl->shared;
   std::lock_guard lock(shared.mutex);
+  shared.ApplyEvents();
   hid::OpenResult result;
   auto found = std::find_if(shared.devices.begin(), shared.devices.end(),
                             [&](const auto& d) { return d->path == path; });

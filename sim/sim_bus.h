@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,9 +12,22 @@
 #include "hid/bus.h"
 #include "platform/clock.h"
 #include "sim/device_model.h"
+#include "sim/gps_receiver.h"
 #include "sim/request_log.h"
 
 namespace sim {
+
+// A fault at a set time, counted from the moment the device was added, so
+// that it can be shown from outside (docs/simulator.md). It takes effect at
+// the first request (or listing) at or after that time.
+struct TimedEvent {
+  enum class Kind { Unplug, Replug, StatusFlags };
+  std::chrono::microseconds at{0};
+  Kind kind = Kind::StatusFlags;
+  std::uint8_t statusFlags = 0;  // StatusFlags: byte 2 of the reports from then on (bit 7 aside)
+
+  friend bool operator==(const TimedEvent&, const TimedEvent&) = default;
+};
 
 // Identity and stored state of one simulated device. Written from the device's
 // documented behaviour; shares no code with the programs.
@@ -34,6 +48,8 @@ struct DeviceConfig {
   bool permissionDenied = false;     // opening fails for lack of permission
   bool foreign = false;              // another maker's HID device: not a clock, answers nothing useful
   std::string ubxReplayFile;         // a UBX capture whose bytes the GPS stream replays
+  GpsReceiverConfig gps;             // the synthetic GPS receiver (without a replay file)
+  std::vector<TimedEvent> events;    // in time order
 
   static std::array<std::uint8_t, 42> DefaultSettingsBlock();
 };

@@ -1,5 +1,9 @@
 #include "sim/sim_config.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -152,6 +156,68 @@ void ReadObject(const json& object, const std::string& where,
   }
 }
 
+// Seconds of device time, 0 .. 86400, a number with or without fraction.
+std::chrono::microseconds ReadSeconds(const json& v, const std::string& where) {
+  if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 86400) {
+    Fail(where, "expected seconds 0..86400, got " + Describe(v));
+  }
+  return std::chrono::microseconds(static_cast<std::int64_t>(std::llround(v.get<double>() * 1e6)));
+}
+
+std::int64_t NowUnixSeconds() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// "now", or a UTC time "YYYY-MM-DDTHH:MM:SSZ".
+std::int64_t ReadUtc(const json& v, const std::string& where) {
+  const std::string text = ReadString(v, where);
+  if (text == "now") return NowUnixSeconds();
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  char z = 0;
+  using namespace std::chrono;
+  const bool read =
+      std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &z) == 7 &&
+      z == 'Z' && text.size() == 20;
+  const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (!read || !date.ok() || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0) {
+    Fail(where, "expected \"now\" or a UTC time as \"2026-01-01T00:00:00Z\", got " + Describe(v));
+  }
+  return duration_cast<seconds>((sys_days{date} + hours{h} + minutes{mi} + seconds{sec}).time_since_epoch())
+      .count();
+}
+
+// {"at_s": 5, "unplug": true} | {"at_s": 9, "replug": true} | {"at_s": 2, "status_flags": 2}
+TimedEvent ReadEvent(const json& object, const std::string& where) {
+  TimedEvent event;
+  int kinds = 0;
+  bool hasTime = false;
+  auto set = [&](TimedEvent::Kind kind) {
+    return [&, kind](const json& v, const std::string& at) {
+      if (!ReadBool(v, at)) Fail(at, "only true is meaningful here");
+      event.kind = kind;
+      ++kinds;
+    };
+  };
+  ReadObject(object, where,
+             {{"at_s",
+               [&](const json& v, const std::string& at) {
+                 event.at = ReadSeconds(v, at);
+                 hasTime = true;
+               }},
+              {"unplug", set(TimedEvent::Kind::Unplug)},
+              {"replug", set(TimedEvent::Kind::Replug)},
+              {"status_flags", [&](const json& v, const std::string& at) {
+                 event.kind = TimedEvent::Kind::StatusFlags;
+                 event.statusFlags = static_cast<std::uint8_t>(ReadInteger(v, at, 0, 0x7F));
+                 ++kinds;
+               }}});
+  if (!hasTime || kinds != 1) {
+    Fail(where, "an event has \"at_s\" and one of \"unplug\", \"replug\", \"status_flags\"");
+  }
+  return event;
+}
+
 void ReadSettings(const json& object, const std::string& where, SettingsBlock& block) {
   // "block" is the base (missing bytes 0); named fields then apply on top of it.
   if (object.is_object() && object.contains("block")) {
@@ -206,6 +272,7 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
   std::string number = std::to_string(index + 1);  // SIM001, SIM002, ...
   if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
   c.serialNumber = "SIM" + number;
+  c.gps.startUnixSeconds = NowUnixSeconds();
   auto u16 = [](std::uint16_t& field) {
     return [&field](const json& v, const std::string& at) {
       field = static_cast<std::uint16_t>(ReadInteger(v, at, 0, 0xFFFF));
@@ -258,6 +325,19 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                  }
                  c.ubxReplayFile = file.lexically_normal().string();
                }},
+              {"gps_start_utc",
+               [&](const json& v, const std::string& at) { c.gps.startUnixSeconds = ReadUtc(v, at); }},
+              {"gps_fix_after_s",
+               [&](const json& v, const std::string& at) { c.gps.fixAfter = ReadSeconds(v, at); }},
+              {"events",
+               [&](const json& v, const std::string& at) {
+                 if (!v.is_array()) Fail(at, "expected an array of events, got " + Describe(v));
+                 for (std::size_t i = 0; i < v.size(); ++i) {
+                   c.events.push_back(ReadEvent(v[i], at + "[" + std::to_string(i) + "]"));
+                 }
+                 std::stable_sort(c.events.begin(), c.events.end(),
+                                  [](const TimedEvent& a, const TimedEvent& b) { return a.at < b.at; });
+               }},
               {"settings", [&](const json& v, const std::string& at) { ReadSettings(v, at, c.settings); }}});
   return c;
 }
@@ -299,6 +379,14 @@ std::vector<DeviceConfig> DefaultSimulation() {
   device.serialNumber = "SIM001";
   device.firmwareVersion = 280;
   device.settings = DeviceConfig::DefaultSettingsBlock();
+  // The receiver finds its fix after 3 s, at today's time; the device
+  // reports the signal then, and the PLL's lock 3 s later.
+  using std::chrono::seconds;
+  device.gps.startUnixSeconds = NowUnixSeconds();
+  device.gps.fixAfter = seconds(3);
+  device.statusFlags = 0x03;
+  device.events = {{seconds(3), TimedEvent::Kind::StatusFlags, 0x02},
+                   {seconds(6), TimedEvent::Kind::StatusFlags, 0x00}};
   return {device};
 }
 

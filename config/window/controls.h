@@ -9,6 +9,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace config::gps::ui {
+class SatelliteChart;
+}
+
 namespace config::window {
 
 // Every control of the main window, under the names the handlers and tests use
@@ -33,7 +37,7 @@ struct Controls {
 
   // Status
   QGroupBox* Frame4 = nullptr;
-  QFrame* PicSat = nullptr;  // satellite chart area
+  gps::ui::SatelliteChart* PicSat = nullptr;
   QLabel* LOS = nullptr;
   QLabel* LOL = nullptr;
 

@@ -2,13 +2,19 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QScreen>
 
-#include "config/gps/ui/status_indicators.h"
+#include "config/gps/ui/desktop_map_opener.h"
+#include "config/gps/ui/gps_panel.h"
+#include "config/gps/ui/satellite_chart.h"
+#include "config/gps/ui/timedated_clock.h"
+#include "config/gps/ui/window_gps_device.h"
 #include "config/link/ui/link_panel.h"
 #include "config/planner/ui/planner_panel.h"
 #include "config/settings/ui/settings_panel.h"
+#include "config/window/input_boxes.h"
 #include "gui/reachability.h"
 
 namespace config::window {
@@ -56,7 +62,16 @@ void frmMain::BuildPanels(Services services) {
                                      {c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS, c.NC1_LS, c.NC2_LS, c.BW},
                                      c.SetFreq},
                                     {m_session, services.prompter, *m_status, this}, this);
-  m_indicators = new gps::ui::StatusIndicators({c.LOS, c.LOL}, this);
+  m_ownMaps = services.maps ? nullptr : std::make_unique<gps::ui::DesktopMapOpener>();
+  m_ownSystemClock = services.systemClock ? nullptr : std::make_unique<gps::ui::UntouchedClock>();
+  m_gpsDevice = std::make_unique<gps::ui::WindowGpsDevice>(
+      m_session, [this] { m_settings->ReadDeviceSettings(); }, [this] { return m_planner->SearchRunning(); });
+  m_gps =
+      new gps::ui::GpsPanel({c.LOS, c.LOL, c.Label12, c.Label13, c.PicSat, m_status},
+                            {*m_gpsDevice, services.maps ? *services.maps : *m_ownMaps,
+                             services.systemClock ? *services.systemClock : *m_ownSystemClock, services.clock,
+                             [] { QCoreApplication::processEvents(); }, DecimalSeparator, services.mapHost},
+                            this);
 
   using link::ui::LinkPanel;
   using planner::ui::PlannerPanel;
@@ -72,8 +87,13 @@ void frmMain::BuildPanels(Services services) {
   });
   connect(m_settings, &SettingsPanel::TimecodeLockApplied, m_planner, &PlannerPanel::ApplyTimecodeLock);
   connect(m_planner, &PlannerPanel::FactoryDefaultsSent, m_settings, &SettingsPanel::ShowFactoryDefaults);
-  connect(m_link, &LinkPanel::InputReportsRead, m_indicators, &gps::ui::StatusIndicators::ShowReports);
-  connect(m_link, &LinkPanel::LinkLost, m_indicators, &gps::ui::StatusIndicators::ShowLinkLost);
+  // The reports feed the GPS status; a settings read puts the chart's bars
+  // back to their set-up geometry; a lost link shows black stubs.
+  connect(m_link, &LinkPanel::InputReportsRead, m_gps, [this](std::span<const std::uint8_t> reports) {
+    m_gps->FeedInputReports(reports, m_session.Link().InputReportByteLength());
+  });
+  connect(m_settings, &SettingsPanel::SettingsRead, m_gps, &gps::ui::GpsPanel::OnSettingsRead);
+  connect(m_link, &LinkPanel::LinkLost, m_gps, &gps::ui::GpsPanel::OnLinkLost);
   connect(m_link, &LinkPanel::LinkLost, m_settings, &SettingsPanel::HideTimecode);
   connect(c.Advanced, &QPushButton::clicked, this, &frmMain::AdvancedClick);
 }
@@ -84,6 +104,7 @@ void frmMain::Load() {
   if (const QScreen* display = screen()) {
     move(display->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   }
+  m_controls.PicSat->SetUp();
   m_link->Scan_USB_devices();
   m_link->FindTheHid();
   m_settings->ReadDeviceSettings();

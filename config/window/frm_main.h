@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+#include <string>
 
 #include "config/session/device_session.h"
 #include "config/window/controls.h"
 #include "config/window/prompter.h"
 #include "config/window/status_line.h"
+#include "platform/clock.h"
 
 namespace config::link::ui {
 class LinkPanel;
@@ -17,8 +20,11 @@ namespace config::planner::ui {
 class PlannerPanel;
 }
 namespace config::gps::ui {
-class StatusIndicators;
-}
+class GpsPanel;
+class GpsDevice;
+class MapOpener;
+class SystemClock;
+}  // namespace config::gps::ui
 
 namespace config::window {
 
@@ -32,6 +38,12 @@ class frmMain final : public QWidget {
   struct Services {
     session::DeviceSession& session;
     Prompter& prompter;
+    platform::Clock& clock;
+    // The GPS panel's actions; null: the desktop's browser, and a PC clock
+    // that is never set.
+    gps::ui::MapOpener* maps = nullptr;
+    gps::ui::SystemClock* systemClock = nullptr;
+    std::string mapHost = "www.google.com";
   };
 
   explicit frmMain(Services services, QWidget* parent = nullptr);
@@ -69,7 +81,10 @@ class frmMain final : public QWidget {
   link::ui::LinkPanel* m_link = nullptr;
   settings::ui::SettingsPanel* m_settings = nullptr;
   planner::ui::PlannerPanel* m_planner = nullptr;
-  gps::ui::StatusIndicators* m_indicators = nullptr;
+  gps::ui::GpsPanel* m_gps = nullptr;
+  std::unique_ptr<gps::ui::MapOpener> m_ownMaps;
+  std::unique_ptr<gps::ui::SystemClock> m_ownSystemClock;
+  std::unique_ptr<gps::ui::GpsDevice> m_gpsDevice;
   StatusLine* m_status = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "config/gps/ui/satellite_chart.h"
 #include "config/window/frm_main.h"
 #include "config/window/value_label.h"
 
@@ -132,11 +133,9 @@ void frmMain::BuildControls() {
 
   // Status.
   c.Frame4 = MakeFrame(this, "Frame4", tr("Status"), 120, 4365, 4455, 1950);
-  c.PicSat =
-      Make<QFrame>(c.Frame4, "PicSat", tr("Satellites signal to noise ratio, dB"), QRect(18, 22, 261, 68));
+  c.PicSat = Make<gps::ui::SatelliteChart>(c.Frame4, "PicSat", tr("Satellites signal to noise ratio, dB"),
+                                           QRect(18, 22, 261, 68));
   c.PicSat->setToolTip(tr("Satellites signal to noise ratio, dB"));
-  c.PicSat->setFrameShape(QFrame::Panel);
-  c.PicSat->setFrameShadow(QFrame::Sunken);
   c.LOS = MakeLabel(c.Frame4, "LOS", tr("No GPS signal"), tr("GPS signal"), QRect(12, 98, 134, 24));
   c.LOL = MakeLabel(c.Frame4, "LOL", tr("No PLL lock"), tr("PLL lock"), QRect(154, 98, 134, 24));
   Indicator(c.LOS);

@@ -16,7 +16,7 @@ class StatusLine final : public QObject {
   Q_OBJECT
 
  public:
-  enum class Subject { Device, Settings, Command, Timecode, Count };
+  enum class Subject { Device, Settings, Command, Timecode, Clock, Count };
 
   StatusLine(QLabel* label, QObject* parent);
 

@@ -381,8 +381,8 @@ TEST_F(SettingsWindowTest, TheVersionIsShownWhenTheManufacturerStringCannotBeRea
   bus.Add(Device("NOMAN"));
   NoManufacturerBus failing(bus);
   config::session::DeviceSession failingSession(failing, clock);
-  window =
-      std::make_unique<config::window::frmMain>(config::window::frmMain::Services{failingSession, prompter});
+  window = std::make_unique<config::window::frmMain>(
+      config::window::frmMain::Services{failingSession, prompter, clock});
   window->Load();
   EXPECT_EQ(Find<QLabel>("lblManuf")->text(), "");
   EXPECT_EQ(Find<QLabel>("lblVersion")->text(), " 1.18");

@@ -77,6 +77,13 @@ TEST(LoadSimulation, ExampleFilesLoad) {
   const auto awkward = sim::LoadSimulation(SourceDir() / "sim/examples/awkward_bus.json", error);
   ASSERT_TRUE(awkward) << error;
   EXPECT_EQ(awkward->size(), 6u);
+
+  const auto faults = sim::LoadSimulation(SourceDir() / "sim/examples/unplug_replug.json", error);
+  ASSERT_TRUE(faults) << error;
+  ASSERT_EQ(faults->size(), 1u);
+  EXPECT_EQ(faults->front().events.size(), 6u);
+  EXPECT_EQ(faults->front().events[2].kind, sim::TimedEvent::Kind::Unplug);
+  EXPECT_EQ(faults->front().events[2].at, std::chrono::seconds(15));
 }
 
 struct BadCase {
@@ -97,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
     Loader, BadInput,
     ::testing::Values(
         BadCase{"UnknownDeviceKey", R"({"devices":[{"serail":"A"}]})",
-                "devices[0].serail: unknown key (known keys: feature_report_length, firmware, "
-                "foreign, input_report_length, manufacturer, permission_denied, product, "
-                "product_id, serial, settings, signal_loss_count, status_flags, ubx_replay, "
-                "vendor_id)"},
+                "devices[0].serail: unknown key (known keys: events, feature_report_length, "
+                "firmware, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
+                "manufacturer, permission_denied, product, product_id, serial, settings, "
+                "signal_loss_count, status_flags, ubx_replay, vendor_id)"},
         BadCase{"FirmwareNotANumber", R"({"devices":[{"firmware":"two hundred"}]})",
                 "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
                 "string), got \"two hundred\""},
@@ -128,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
                 "string), got \"012345678901234567890123456789012345..."},
         BadCase{"UnknownKeyWithControlCharacters", "{\"devices\":[{\"a\\nb\":1}]}",
-                "devices[0].\"a\\nb\": unknown key (known keys: feature_report_length, firmware, "
-                "foreign, input_report_length, manufacturer, permission_denied, product, "
-                "product_id, serial, settings, signal_loss_count, status_flags, ubx_replay, "
-                "vendor_id)"},
+                "devices[0].\"a\\nb\": unknown key (known keys: events, feature_report_length, "
+                "firmware, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
+                "manufacturer, permission_denied, product, product_id, serial, settings, "
+                "signal_loss_count, status_flags, ubx_replay, vendor_id)"},
         BadCase{"ReplayIsADirectory", R"({"devices":[{"ubx_replay":"."}]})",
                 "devices[0].ubx_replay: is a directory: ./."},
         BadCase{"ReplayIsADevice", R"({"devices":[{"ubx_replay":"/dev/zero"}]})",
@@ -140,8 +147,50 @@ INSTANTIATE_TEST_SUITE_P(
                 "devices[0].settings.block[0]: expected an integer 0..255 (a number or a \"0x...\" "
                 "string), got an array of 1 item [[[[[[[[[[[]]]]]]]]]]]"},
         BadCase{"NestingPastTheLimit", R"({"devices":[{"settings":{"block":[[[[[[[[[[[[[]]]]]]]]]]]]]}}]})",
-                "arrays and objects nested deeper than 16 levels (a valid file needs 5)"}),
+                "arrays and objects nested deeper than 16 levels (a valid file needs 5)"},
+        BadCase{"EventWithoutKind", R"({"devices":[{"events":[{"at_s":2}]}]})",
+                "devices[0].events[0]: an event has \"at_s\" and one of \"unplug\", "
+                "\"replug\", \"status_flags\""},
+        BadCase{"EventWithTwoKinds", R"({"devices":[{"events":[{"at_s":2,"unplug":true,"replug":true}]}]})",
+                "devices[0].events[0]: an event has \"at_s\" and one of \"unplug\", "
+                "\"replug\", \"status_flags\""},
+        BadCase{"EventStatusBit7", R"({"devices":[{"events":[{"at_s":2,"status_flags":128}]}]})",
+                "devices[0].events[0].status_flags: expected an integer 0..127 (a number or a "
+                "\"0x...\" string), got 128"},
+        BadCase{"NegativeTime", R"({"devices":[{"gps_fix_after_s":-1}]})",
+                "devices[0].gps_fix_after_s: expected seconds 0..86400, got -1"},
+        BadCase{"StartNotUtc", R"({"devices":[{"gps_start_utc":"2026-01-01 00:00"}]})",
+                "devices[0].gps_start_utc: expected \"now\" or a UTC time as "
+                "\"2026-01-01T00:00:00Z\", got \"2026-01-01 00:00\""}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ParseSimulation, ReceiverAndTimedEvents) {
+  std::string error;
+  const auto devices = sim::ParseSimulation(
+      R"({"devices":[{"gps_start_utc":"2024-02-29T12:34:56Z","gps_fix_after_s":2.5,"events":[)"
+      R"({"at_s":9,"replug":true},{"at_s":5,"unplug":true},{"at_s":1.25,"status_flags":"0x02"}]}]})",
+      ".", error);
+  ASSERT_TRUE(devices) << error;
+  const auto& d = devices->front();
+  EXPECT_EQ(d.gps.startUnixSeconds, 1'709'210'096);
+  EXPECT_EQ(d.gps.fixAfter, std::chrono::milliseconds(2500));
+  using Kind = sim::TimedEvent::Kind;
+  using std::chrono::milliseconds;
+  // In time order.
+  EXPECT_EQ(d.events, (std::vector<sim::TimedEvent>{{milliseconds(1250), Kind::StatusFlags, 2},
+                                                    {milliseconds(5000), Kind::Unplug, 0},
+                                                    {milliseconds(9000), Kind::Replug, 0}}));
+}
+
+TEST(DefaultSimulation, GoesFromNoSignalToLock) {
+  const auto device = sim::DefaultSimulation().front();
+  EXPECT_EQ(device.statusFlags, 0x03);
+  EXPECT_EQ(device.gps.fixAfter, std::chrono::seconds(3));
+  using Kind = sim::TimedEvent::Kind;
+  EXPECT_EQ(device.events,
+            (std::vector<sim::TimedEvent>{{std::chrono::seconds(3), Kind::StatusFlags, 0x02},
+                                          {std::chrono::seconds(6), Kind::StatusFlags, 0x00}}));
+}
 
 TEST(LoadSimulation, BadFilesNameTheFileAndTheKey) {
   std::string error;

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "config/gps/ui/gps_panel.h"
 #include "config/link/ui/link_panel.h"
 #include "config/planner/ui/planner_panel.h"
 #include "config/session/device_session.h"
@@ -25,7 +26,8 @@ namespace testing_support {
 class WindowTest : public ::testing::Test {
  protected:
   void Load() {
-    window = std::make_unique<config::window::frmMain>(config::window::frmMain::Services{session, prompter});
+    window = std::make_unique<config::window::frmMain>(
+        config::window::frmMain::Services{session, prompter, clock});
     window->Load();
   }
 
@@ -38,6 +40,7 @@ class WindowTest : public ::testing::Test {
     return *window->findChild<config::planner::ui::PlannerPanel*>();
   }
   bool SearchRunning() { return Planner().SearchRunning(); }
+  config::gps::ui::GpsPanel& Gps() { return *window->findChild<config::gps::ui::GpsPanel*>(); }
   QTimer& Timer() { return *window->findChild<QTimer*>(QStringLiteral("Timer")); }
   // The session's flags, set by hand to stand for a moment the window cannot
   // be caught in from outside (a scan under way, a read not yet done).

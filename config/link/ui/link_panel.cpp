@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QStringList>
+#include <memory>
 
 namespace config::link::ui {
 namespace {
@@ -81,6 +82,10 @@ void LinkPanel::DropLink() {
 }
 
 void LinkPanel::PollDevice() {
+  // A tick that falls due while the GPS decoder lets window events run is skipped.
+  if (m_polling) return;
+  m_polling = true;
+  const std::unique_ptr<bool, void (*)(bool*)> done(&m_polling, [](bool* polling) { *polling = false; });
   if (m_session.Connected()) {
     m_inputBuffer[0] = 0;
     const hid::Transfer read = m_session.ReadInputReports(std::span(m_inputBuffer.data(), kReadRequest));

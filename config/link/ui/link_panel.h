@@ -69,6 +69,7 @@ class LinkPanel final : public QObject {
   // rebuilds of the list while that device is attached.
   QString m_chosenSerial;
   FindOutcome m_find = FindOutcome::NoDevice;
+  bool m_polling = false;
 };
 
 }  // namespace config::link::ui

@@ -1,0 +1,144 @@
+#include "cli/decode_command.h"
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "config/gps/clock_drift.h"
+#include "config/gps/ubx_parser.h"
+
+namespace cli {
+namespace {
+
+using namespace config::gps;
+
+// Keys in the order they are written.
+using Json = nlohmann::ordered_json;
+
+std::string Dump(const Json& line) {
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json ClockTime(const std::optional<UtcTime>& time) {
+  return time ? Json(IsoText(*time)) : Json(nullptr);
+}
+
+std::string IgnoredText(const ShortPayload& shortPayload) {
+  return "payload of " + std::to_string(shortPayload.length) + " bytes, " +
+         std::to_string(shortPayload.needed) + " needed";
+}
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+}  // namespace
+
+CLI::App* AddDecodeCommand(CLI::App& app, DecodeOptions& options) {
+  CLI::App* decode = app.add_subcommand(
+      "decode", "Decode a recorded UBX byte stream as the configuration window does, with no device.");
+  decode->add_option("FILE", options.file, "The recorded bytes (a raw capture of the receiver's output)")
+      ->required();
+  decode->add_flag("--json", options.json, "Print one JSON object per message and line");
+  decode->footer(
+      "One line for every checksum-valid NAV-PVT, NAV-TIMEUTC, NAV-CLOCK and NAV-SVINFO frame, in\n"
+      "stream order, as the window's status display takes it: the position and UTC captions and the\n"
+      "map address (NAV-PVT), the time the PC clock would be set to (NAV-PVT while asked, NAV-TIMEUTC),\n"
+      "the clock drift and what would be sent to a connected device (NAV-CLOCK), the chart bars\n"
+      "(NAV-SVINFO). A message too short for its fields is named with the length it lacks.");
+  return decode;
+}
+
+std::string FormatDecodeJson(std::string_view name, const GpsEvent& event,
+                             std::optional<std::int16_t> driftSent) {
+  Json line;
+  line["message"] = std::string(name);
+  std::visit(
+      Overloaded{[](const std::monostate&) {},
+                 [&](const PvtUpdate& pvt) {
+                   line["position"] = pvt.position;
+                   line["utc"] = pvt.utc;
+                   line["map_url"] = pvt.mapUrl;
+                   line["clock_time"] = ClockTime(pvt.clockTime);
+                 },
+                 [&](const TimeUtcUpdate& utc) { line["clock_time"] = ClockTime(utc.clockTime); },
+                 [&](const ClockReading& clock) {
+                   line["drift"] = clock.drift;
+                   line["accuracy"] = clock.accuracy;
+                   line["drift_sent"] = driftSent ? Json(*driftSent) : Json(nullptr);
+                 },
+                 [&](const SatelliteBars& svinfo) {
+                   Json bars = Json::array();
+                   for (const SatelliteBar& bar : svinfo.bars) {
+                     bars.push_back({{"channel", bar.channel}, {"cno", bar.cno}, {"used", bar.used}});
+                   }
+                   line["bars"] = bars;
+                 },
+                 [&](const ShortPayload& shortPayload) { line["ignored"] = IgnoredText(shortPayload); }},
+      event);
+  return Dump(line);
+}
+
+std::string FormatDecodeText(std::string_view name, const GpsEvent& event,
+                             std::optional<std::int16_t> driftSent) {
+  std::string line(name);
+  auto clock = [](const std::optional<UtcTime>& time) {
+    return time ? "clock " + IsoText(*time) : std::string("clock not set");
+  };
+  std::visit(
+      Overloaded{
+          [](const std::monostate&) {},
+          [&](const PvtUpdate& pvt) {
+            line += "  " + pvt.position + "  " + pvt.utc + "  " + clock(pvt.clockTime) + "  " + pvt.mapUrl;
+          },
+          [&](const TimeUtcUpdate& utc) { line += "  " + clock(utc.clockTime); },
+          [&](const ClockReading& reading) {
+            line += "  drift " + std::to_string(reading.drift) + " ns/s  accuracy " +
+                    std::to_string(reading.accuracy) + " ps/s  " +
+                    (driftSent ? "sent " + std::to_string(*driftSent) : std::string("not sent"));
+          },
+          [&](const SatelliteBars& svinfo) {
+            line += "  " + std::to_string(svinfo.bars.size()) + " bars:";
+            for (const SatelliteBar& bar : svinfo.bars) {
+              line +=
+                  " " + std::to_string(bar.channel) + ":" + std::to_string(bar.cno) + (bar.used ? "*" : "");
+            }
+          },
+          [&](const ShortPayload& shortPayload) { line += "  ignored: " + IgnoredText(shortPayload); }},
+      event);
+  return line;
+}
+
+int RunDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err) {
+  std::ifstream file(options.file, std::ios::binary);
+  if (!file) {
+    err << "quorvel-cli decode: cannot read " << options.file << "\n";
+    return kExitFailed;
+  }
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) {
+    err << "quorvel-cli decode: cannot read " << options.file << "\n";
+    return kExitFailed;
+  }
+
+  // The parser holds a 32 KiB buffer: off the stack.
+  const auto parser = std::make_unique<UbxParser>();
+  ClockDriftFollower drift;
+  const config::gps::DecodeOptions decodeOptions;
+  for (const char c : bytes) {
+    const auto message = parser->Feed(static_cast<std::uint8_t>(c));
+    if (!message) continue;
+    const std::string_view name = MessageName(*message);
+    if (name.empty()) continue;
+    const GpsEvent event = DecodeGpsMessage(*message, decodeOptions);
+    std::optional<std::int16_t> sent;
+    if (const auto* reading = std::get_if<ClockReading>(&event)) sent = drift.Follow(*reading, true);
+    out << (options.json ? FormatDecodeJson(name, event, sent) : FormatDecodeText(name, event, sent)) << "\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,11 @@
+#include "config/gps/input_reports.h"
+
+namespace config::gps {
+
+std::optional<LockStatus> LockStatusOf(std::span<const std::uint8_t> read) {
+  if (read.size() <= kStatusFlagsByte) return std::nullopt;
+  const std::uint8_t flags = read[kStatusFlagsByte];
+  return LockStatus{(flags & 0x01) != 0, (flags & 0x02) != 0};
+}
+
+}  // namespace config::gps

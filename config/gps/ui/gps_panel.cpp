@@ -1,0 +1,165 @@
+#include "config/gps/ui/gps_panel.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include "config/gps/clock_failure.h"
+#include "config/gps/input_reports.h"
+#include "config/gps/ui/satellite_chart.h"
+#include "config/window/value_label.h"
+#include "platform/clock.h"
+
+namespace config::gps::ui {
+namespace {
+
+const QColor kBad{255, 96, 96};
+const QColor kGood{192, 255, 192};
+constexpr std::chrono::milliseconds kMapFlash{50};
+
+void SetBackground(QLabel* label, const QColor& colour) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, colour);
+  label->setPalette(palette);
+}
+
+void SetIndicator(QLabel* label, bool bad, const QString& badText, const QString& goodText) {
+  if (bad) label->setVisible(true);
+  SetBackground(label, bad ? kBad : kGood);
+  window::ShowValue(label, bad ? badText : goodText);
+}
+
+void SetBorder(QLabel* label, bool on) {
+  label->setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+}
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+GpsPanel::GpsPanel(Controls controls, Services services, QObject* parent)
+    : QObject(parent), m_c(controls), m_s(std::move(services)), m_parser(std::make_unique<UbxParser>()) {
+  setObjectName(QStringLiteral("GpsPanel"));
+  m_c.Label12->installEventFilter(this);
+  m_c.Label13->installEventFilter(this);
+}
+
+GpsPanel::~GpsPanel() = default;
+
+bool GpsPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_c.Label12) PositionClick();
+    if (watched == m_c.Label13) TimeClick();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void GpsPanel::FeedInputReports(std::span<const std::uint8_t> read, std::size_t reportLength) {
+  ShowIndicators(read);
+  const DecodeOptions options{m_s.decimalSeparator(), m_s.mapHost};
+  ForEachStreamChunk(read, reportLength, [&](std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) {
+      if (const auto message = m_parser->Feed(byte)) Apply(DecodeGpsMessage(*message, options));
+    }
+  });
+  if (m_reloadPending && !m_s.device.SearchRunning()) {
+    m_reloadPending = false;
+    m_s.device.ReadDeviceSettings();
+  }
+}
+
+void GpsPanel::ShowIndicators(std::span<const std::uint8_t> read) {
+  const auto status = LockStatusOf(read);
+  if (!status) return;
+  SetIndicator(m_c.LOS, status->noGpsSignal, tr("No GPS signal"), tr("GPS signal OK"));
+  SetIndicator(m_c.LOL, status->noPllLock, tr("No PLL lock"), tr("PLL lock OK"));
+}
+
+void GpsPanel::OnLinkLost() {
+  m_c.chart->ResetSatelliteBars();
+  m_c.LOL->setVisible(true);
+  SetBackground(m_c.LOL, kBad);
+  // A settings read follows the reconnection anyway.
+  m_reloadPending = false;
+}
+
+void GpsPanel::OnSettingsRead() {
+  m_c.chart->RestoreSetUpGeometry();
+  m_reloadPending = false;
+}
+
+void GpsPanel::Apply(const GpsEvent& event) {
+  if (const auto* pvt = std::get_if<PvtUpdate>(&event)) {
+    ShowPvt(*pvt);
+  } else if (const auto* utc = std::get_if<TimeUtcUpdate>(&event)) {
+    // Unasked: takes effect only where the user may already set the clock.
+    if (utc->clockTime) SetClock(*utc->clockTime, false);
+  } else if (const auto* reading = std::get_if<ClockReading>(&event)) {
+    if (const auto drift = m_drift.Follow(*reading, m_s.device.Connected())) SendClockDrift(*drift);
+  } else if (const auto* bars = std::get_if<SatelliteBars>(&event)) {
+    ShowBars(*bars);
+  }
+}
+
+void GpsPanel::ShowPvt(const PvtUpdate& update) {
+  if (m_setTimeRequested && update.timeKnown) {
+    SetBorder(m_c.Label13, false);
+    if (update.clockTime) SetClock(*update.clockTime, true);
+  }
+  m_c.Label12->setText(Text(update.position));
+  m_mapUrl = update.mapUrl;
+  m_c.Label13->setText(Text(update.utc));
+}
+
+void GpsPanel::ShowBars(const SatelliteBars& bars) {
+  for (const SatelliteBar& bar : bars.bars) {
+    m_c.chart->UpdateSatelliteBar(bar.channel, bar.cno, bar.used);
+    m_s.yield();
+  }
+  m_s.yield();
+}
+
+void GpsPanel::SendClockDrift(std::int16_t drift) {
+  m_s.device.SendClockDrift(ClockDriftPayload(drift));
+  if (m_s.device.SearchRunning()) {
+    m_reloadPending = true;
+  } else {
+    m_s.device.ReadDeviceSettings();
+  }
+}
+
+void GpsPanel::SetClock(const UtcTime& time, bool asked) {
+  // One call at a time: a time that falls due while one is pending is dropped.
+  if (m_clockCallPending) return;
+  const auto microseconds = UnixMicroseconds(time);
+  if (!microseconds) return;  // no calendar time (1000 ms): the clock stays as it is
+  m_clockCallPending = true;
+  m_s.systemClock.SetUtc(*microseconds, asked, this, [this, asked](const SystemClock::Outcome& outcome) {
+    m_clockCallPending = false;
+    if (!asked) return;
+    if (outcome.set) {
+      m_c.status->Clear(window::StatusLine::Subject::Clock);
+      return;
+    }
+    // Asking again at every message would bring the authorisation prompt
+    // back each second: the user clicks again to retry.
+    m_setTimeRequested = false;
+    m_c.status->Set(window::StatusLine::Subject::Clock, Text(ClockNotSetText(outcome.reason)));
+  });
+}
+
+void GpsPanel::TimeClick() {
+  m_setTimeRequested = true;
+  SetBorder(m_c.Label13, true);
+}
+
+void GpsPanel::PositionClick() {
+  SetBorder(m_c.Label12, true);
+  if (!m_mapUrl.empty()) m_s.maps.Open(m_mapUrl);
+  m_s.yield();
+  m_s.clock.Sleep(kMapFlash);
+  SetBorder(m_c.Label12, false);
+}
+
+}  // namespace config::gps::ui

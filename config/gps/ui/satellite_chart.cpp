@@ -1,0 +1,72 @@
+#include "config/gps/ui/satellite_chart.h"
+
+#include <QPainter>
+
+namespace config::gps::ui {
+
+SatelliteChart::SatelliteChart(QWidget* parent) : QFrame(parent) {
+  setFrameShape(QFrame::Panel);
+  setFrameShadow(QFrame::Sunken);
+  setAutoFillBackground(true);
+  QPalette chartPalette = palette();
+  chartPalette.setColor(QPalette::Window, Qt::white);
+  setPalette(chartPalette);
+}
+
+void SatelliteChart::SetUp() {
+  for (int i = 0; i < kChartBars; ++i)
+    m_bars[static_cast<std::size_t>(i)] = {StubBar(i, InnerHeight()), kNotUsed};
+  update();
+}
+
+int SatelliteChart::InnerHeight() const {
+  return contentsRect().height();
+}
+
+void SatelliteChart::UpdateSatelliteBar(std::uint8_t channel, std::uint8_t cno, bool used) {
+  if (channel >= kChartBars) return;
+  m_bars[channel] = {SignalBar(channel, cno, InnerHeight()), used ? kUsed : kNotUsed};
+  update();
+}
+
+void SatelliteChart::ResetSatelliteBars() {
+  for (int i = 0; i < kChartBars; ++i)
+    m_bars[static_cast<std::size_t>(i)] = {StubBar(i, InnerHeight()), kEmptied};
+  update();
+}
+
+void SatelliteChart::RestoreSetUpGeometry() {
+  for (int i = 0; i < kChartBars; ++i) m_bars[static_cast<std::size_t>(i)].rect = StubBar(i, InnerHeight());
+  update();
+}
+
+void SatelliteChart::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  const QRect inner = contentsRect();
+  painter.setClipRect(inner);
+  painter.translate(inner.topLeft());
+  const int sh = inner.height();
+
+  // Back to front: grid lines, scale labels, bars.
+  painter.setPen(kGridLine);
+  for (int i = 0; i < kChartGridLines; ++i) {
+    const float y = GridLineY(i, sh);
+    painter.drawLine(QPointF(0, y), QPointF(kChartWidth - 1, y));
+  }
+  QFont labelFont = font();
+  labelFont.setPixelSize(8);
+  painter.setFont(labelFont);
+  painter.setPen(kScaleLabel);
+  for (int i = 0; i < kChartGridLines; ++i) {
+    const ScaleLabel label = ScaleLabelAt(i, sh);
+    painter.drawText(QRectF(label.left, label.top, 20, 10), Qt::AlignLeft | Qt::AlignTop,
+                     QString::number(label.value));
+  }
+  painter.setPen(Qt::NoPen);
+  for (const Bar& bar : m_bars) {
+    painter.fillRect(QRectF(bar.rect.left, bar.rect.top, bar.rect.width, bar.rect.height), bar.colour);
+  }
+}
+
+}  // namespace config::gps::ui

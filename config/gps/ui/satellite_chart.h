@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <array>
+#include <cstdint>
+
+#include "config/gps/chart_geometry.h"
+
+namespace config::gps::ui {
+
+// The chart of the receiver's signal strength, one bar per channel 0..31 on
+// a scale of 0 to 60 dB-Hz, with grid lines and labels at 10 to 50. Drawn
+// with QPainter inside the frame; the geometry comes from chart_geometry.h.
+class SatelliteChart final : public QFrame {
+  Q_OBJECT
+
+ public:
+  struct Bar {
+    BarRect rect;
+    QColor colour;
+  };
+
+  static inline const QColor kUsed{0, 176, 0};
+  static inline const QColor kNotUsed{128, 128, 128};
+  static inline const QColor kEmptied{0, 0, 0};
+  static inline const QColor kGridLine{224, 224, 224};
+  static inline const QColor kScaleLabel{64, 64, 64};
+
+  explicit SatelliteChart(QWidget* parent = nullptr);
+
+  // The set-up, once the chart has its size: 32 grey 2-pixel stubs.
+  void SetUp();
+  // A NAV-SVINFO entry: the bar of `channel` (0..31) shows `cno` dB-Hz, green
+  // when used, grey otherwise. Other channel numbers change nothing.
+  void UpdateSatelliteBar(std::uint8_t channel, std::uint8_t cno, bool used);
+  // After a loss: every bar a black stub.
+  void ResetSatelliteBars();
+  // After a settings read: every bar a stub, each keeping its colour.
+  void RestoreSetUpGeometry();
+
+  const Bar& BarAt(int index) const { return m_bars.at(static_cast<std::size_t>(index)); }
+  // SH: the chart's inner height in pixels.
+  int InnerHeight() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::array<Bar, kChartBars> m_bars;
+};
+
+}  // namespace config::gps::ui

@@ -1,0 +1,65 @@
+#include "config/gps/input_reports.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using config::gps::ForEachStreamChunk;
+using config::gps::LockStatusOf;
+using Bytes = std::vector<std::uint8_t>;
+
+// `count` reports of 8 bytes: status byte `flags`, stream bytes k*10 + 3..7.
+Bytes Reports(std::size_t count, std::uint8_t flags) {
+  Bytes read;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto base = static_cast<std::uint8_t>(k * 10);
+    read.insert(read.end(), {0x00, 0x05, flags, static_cast<std::uint8_t>(base + 3),
+                             static_cast<std::uint8_t>(base + 4), static_cast<std::uint8_t>(base + 5),
+                             static_cast<std::uint8_t>(base + 6), static_cast<std::uint8_t>(base + 7)});
+  }
+  return read;
+}
+
+Bytes Fed(const Bytes& read) {
+  Bytes fed;
+  ForEachStreamChunk(read, 8, [&](std::span<const std::uint8_t> chunk) {
+    fed.insert(fed.end(), chunk.begin(), chunk.end());
+  });
+  return fed;
+}
+
+TEST(InputReports, ThreeAndAHalfReportsFeedTheFirstThree) {
+  Bytes read = Reports(4, 0x80);
+  read.resize(3 * 8 + 4);
+  EXPECT_EQ(Fed(read), (Bytes{3, 4, 5, 6, 7, 13, 14, 15, 16, 17, 23, 24, 25, 26, 27}));
+}
+
+TEST(InputReports, LessThanOneReportFeedsNothingButShowsTheStatus) {
+  const Bytes read{0x00, 0x00, 0x83, 0xB5, 0x62};
+  EXPECT_TRUE(Fed(read).empty());
+  const auto status = LockStatusOf(read);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->noGpsSignal);
+  EXPECT_TRUE(status->noPllLock);
+}
+
+TEST(InputReports, OnlyReportsWithBit7Feed) {
+  Bytes read = Reports(3, 0x80);
+  read[8 + 2] = 0x03;  // report 1 carries no stream bytes
+  EXPECT_EQ(Fed(read), (Bytes{3, 4, 5, 6, 7, 23, 24, 25, 26, 27}));
+}
+
+TEST(InputReports, TheFirstReportDrivesTheIndicators) {
+  Bytes read = Reports(2, 0x80);
+  read[8 + 2] = 0x03;
+  const auto status = LockStatusOf(read);
+  ASSERT_TRUE(status);
+  EXPECT_FALSE(status->noGpsSignal);
+  EXPECT_FALSE(status->noPllLock);
+  EXPECT_FALSE(LockStatusOf(Bytes{0x00, 0x00}));
+  EXPECT_FALSE(LockStatusOf(Bytes{}));
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/gps/ui/gps_panel.h"
+
+namespace gps_ui_test {
+
+struct FakeDevice final : config::gps::ui::GpsDevice {
+  bool connected = true;
+  bool searching = false;
+  std::vector<std::array<std::uint8_t, 2>> drifts;
+  int reads = 0;
+
+  bool Connected() const override { return connected; }
+  void SendClockDrift(std::array<std::uint8_t, 2> payload) override { drifts.push_back(payload); }
+  void ReadDeviceSettings() override { ++reads; }
+  bool SearchRunning() const override { return searching; }
+};
+
+struct FakeMaps final : config::gps::ui::MapOpener {
+  std::vector<std::string> opened;
+  void Open(const std::string& url) override { opened.push_back(url); }
+};
+
+// Records each call; the test ends it with Finish.
+struct FakeSystemClock final : config::gps::ui::SystemClock {
+  struct Call {
+    std::int64_t unixMicroseconds;
+    bool interactive;
+  };
+  std::vector<Call> calls;
+  Done pending;
+
+  void SetUtc(std::int64_t unixMicroseconds, bool interactive, QObject*, Done done) override {
+    calls.push_back({unixMicroseconds, interactive});
+    pending = std::move(done);
+  }
+  void Finish(bool set, const std::string& reason = {}) {
+    Done done = std::move(pending);
+    pending = nullptr;
+    done({set, reason});
+  }
+};
+
+}  // namespace gps_ui_test

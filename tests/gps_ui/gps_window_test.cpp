@@ -1,0 +1,173 @@
+// The GPS status in the real window on the simulated device: a live fix,
+// the chart, the indicators, a loss and the reconnection, the clock drift.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTimer>
+#include <cstdlib>
+
+#include "config/gps/ui/gps_panel.h"
+#include "config/gps/ui/satellite_chart.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using config::gps::ui::SatelliteChart;
+using sim::RequestKind;
+
+class GpsWindowTest : public testing_support::WindowTest {
+ protected:
+  sim::SimBus::DeviceId AddDevice(sim::DeviceConfig config = {}) {
+    config.gps.startUnixSeconds = 1'767'225'600;  // 2026-01-01 00:00:00 UTC
+    return bus.Add(config);
+  }
+  // Ticks every 10 ms of device time until `done` holds or `limit` has passed.
+  template <typename Done>
+  bool TickUntil(Done done, std::chrono::milliseconds limit = 3s) {
+    for (auto t = 0ms; t < limit; t += 10ms) {
+      clock.Advance(10ms);
+      Poll();
+      if (done()) return true;
+    }
+    return false;
+  }
+  SatelliteChart* Chart() { return Find<SatelliteChart>("PicSat"); }
+  bool AnyBarShowsData() {
+    for (int i = 0; i < 32; ++i) {
+      if (Chart()->BarAt(i).rect.height != 2) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(GpsWindowTest, ShowsALiveFixAndTheChart) {
+  AddDevice();
+  Load();
+  auto* position = Find<QLabel>("Label12");
+  auto* time = Find<QLabel>("Label13");
+  EXPECT_EQ(position->text(), "GPS coordinates");
+  EXPECT_EQ(time->text(), "UTC time");
+  ASSERT_TRUE(TickUntil([&] { return position->text() != "GPS coordinates"; }));
+  EXPECT_TRUE(position->text().startsWith("Position: 51.4778000, -0.0015000, 45.0"))
+      << position->text().toStdString();
+  EXPECT_TRUE(time->text().startsWith("UTC: 2026.01.01 00:00:0")) << time->text().toStdString();
+  EXPECT_EQ(Gps().MapUrl(), "https://www.google.com/maps/search/?api=1&query=51.4778,-0.0015");
+  EXPECT_EQ(Find<QLabel>("LOS")->text(), "GPS signal OK");
+  EXPECT_EQ(Find<QLabel>("LOL")->text(), "PLL lock OK");
+  ASSERT_TRUE(TickUntil([&] { return AnyBarShowsData(); }));
+  EXPECT_EQ(Timer().interval(), 10);
+}
+
+TEST_F(GpsWindowTest, TheMapHostIsASetting) {
+  AddDevice();
+  window = std::make_unique<config::window::frmMain>(
+      config::window::frmMain::Services{session, prompter, clock, nullptr, nullptr, "maps.example.org:8443"});
+  window->Load();
+  ASSERT_TRUE(TickUntil([&] { return !Gps().MapUrl().empty(); }));
+  EXPECT_EQ(Gps().MapUrl(), "https://maps.example.org:8443/maps/search/?api=1&query=51.4778,-0.0015");
+}
+
+TEST_F(GpsWindowTest, TimedUnplugDropsTheBarsAndTheWindowReconnects) {
+  sim::DeviceConfig config;
+  config.events = {{2500ms, sim::TimedEvent::Kind::Unplug, 0}, {4s, sim::TimedEvent::Kind::Replug, 0}};
+  const auto id = AddDevice(config);
+  Load();
+  ASSERT_TRUE(TickUntil([&] { return AnyBarShowsData(); }));
+  ASSERT_TRUE(Find<QGroupBox>("TimecodeFrame")->isVisible());
+  ASSERT_TRUE(TickUntil([&] { return !session.Connected(); }));
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(Chart()->BarAt(i).rect, (config::gps::BarRect{static_cast<float>(8 * i + 1), 64, 7, 2})) << i;
+    EXPECT_EQ(Chart()->BarAt(i).colour, QColor(0, 0, 0)) << i;
+  }
+  auto* lol = Find<QLabel>("LOL");
+  EXPECT_TRUE(lol->isVisible());
+  EXPECT_EQ(lol->palette().color(QPalette::Window), QColor(255, 96, 96));
+  EXPECT_FALSE(Find<QGroupBox>("TimecodeFrame")->isVisible());
+  EXPECT_EQ(Timer().interval(), 250);
+  EXPECT_FALSE(bus.IsPlugged(id));
+
+  ASSERT_TRUE(TickUntil([&] { return session.Connected(); }));
+  EXPECT_TRUE(Flags().SettingsLoaded);
+  EXPECT_TRUE(Find<QGroupBox>("TimecodeFrame")->isVisible());
+  // The bars keep their black until data arrives again.
+  EXPECT_EQ(Chart()->BarAt(0).colour, QColor(0, 0, 0));
+  ASSERT_TRUE(TickUntil([&] { return AnyBarShowsData(); }));
+}
+
+TEST_F(GpsWindowTest, IndicatorsFollowTimedStatusChanges) {
+  sim::DeviceConfig config;
+  config.statusFlags = 0x03;
+  config.events = {{500ms, sim::TimedEvent::Kind::StatusFlags, 0x02},
+                   {1s, sim::TimedEvent::Kind::StatusFlags, 0}};
+  AddDevice(config);
+  Load();
+  auto* los = Find<QLabel>("LOS");
+  auto* lol = Find<QLabel>("LOL");
+  ASSERT_TRUE(TickUntil([&] { return !los->text().isEmpty() && clock.Now() > 100ms; }));
+  EXPECT_EQ(los->text(), "No GPS signal");
+  EXPECT_EQ(lol->text(), "No PLL lock");
+  ASSERT_TRUE(TickUntil([&] { return los->text() == "GPS signal OK"; }));
+  EXPECT_EQ(lol->text(), "No PLL lock");
+  ASSERT_TRUE(TickUntil([&] { return lol->text() == "PLL lock OK"; }));
+  EXPECT_EQ(lol->palette().color(QPalette::Window), QColor(192, 255, 192));
+}
+
+TEST_F(GpsWindowTest, ReplayedClockDriftGoesToTheDeviceAndTheSettingsAreReadAgain) {
+  sim::DeviceConfig config;
+  const char* data = std::getenv("QUORVEL_TESTDATA");
+  ASSERT_NE(data, nullptr) << "QUORVEL_TESTDATA is not set";
+  config.ubxReplayFile = std::string(data) + "/gps/ublox-aek-4t.ubx";
+  const auto id = AddDevice(config);
+  Load();
+  auto drifts = [&] {
+    std::vector<std::vector<std::uint8_t>> sent;
+    for (const auto& report : Sent()) {
+      if (report.size() > 1 && report[1] == 11) sent.push_back(report);
+    }
+    return sent;
+  };
+  ASSERT_TRUE(TickUntil([&] { return !drifts().empty(); }, 5s));
+  // NAV-CLOCK of the capture: drift -627 ns/s (0xFD8D), accuracy 348 ps/s.
+  const auto report = drifts().front();
+  ASSERT_EQ(report.size(), 65u);
+  EXPECT_EQ((std::vector<std::uint8_t>(report.begin(), report.begin() + 5)),
+            (std::vector<std::uint8_t>{0x00, 0x0B, 0x8D, 0xFD, 0x00}));
+  EXPECT_EQ(bus.Model(id).ClockDrift(), -627);
+  EXPECT_EQ(Gps().LastClockDrift(), -627);
+  // The settings read that follows ends with the three CFG-MSG commands again.
+  const auto sent = Sent();
+  EXPECT_EQ(sent.back()[1], 8);
+  EXPECT_EQ(sent.back()[7], 0x07);
+}
+
+TEST_F(GpsWindowTest, ATickThatFallsDueInsideAPollIsSkipped) {
+  AddDevice();
+  Load();
+  bus.SetLogEmptyInputReads(true);
+  bool insideTick = false;
+  int nestedTicks = 0;
+  bool skipped = false;
+  for (int i = 0; i < 400 && !skipped; ++i) {
+    // Posted now, it runs only where the window lets its events run: inside
+    // the tick, while the satellite bars are drawn.
+    QTimer::singleShot(0, window.get(), [&] {
+      if (!insideTick) return;
+      ++nestedTicks;
+      Poll();
+    });
+    clock.Advance(10ms);
+    const auto readsBefore = bus.Log().Only({RequestKind::ReadInput}).size();
+    insideTick = true;
+    Poll();
+    insideTick = false;
+    if (nestedTicks > 0) {
+      EXPECT_EQ(bus.Log().Only({RequestKind::ReadInput}).size(), readsBefore + 1);
+      skipped = true;
+    }
+  }
+  EXPECT_TRUE(skipped) << "no tick ran inside a poll";
+}
+
+}  // namespace
