@@ -5,6 +5,7 @@
 #include "hid/hidapi/hidapi_bus.h"
 #include "sim/sim_bus.h"
 #include "sim/sim_config.h"
+#include "sim/simulation_state.h"
 
 namespace gui {
 
@@ -22,6 +23,11 @@ std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform:
       return nullptr;
     }
     devices = std::move(*loaded);
+  }
+  std::string stateError;
+  if (!sim::LoadSimulationState(options.simulationStateFile.toStdString(), devices, stateError)) {
+    error = QString::fromStdString(stateError);
+    return nullptr;
   }
   auto bus = std::make_unique<sim::SimBus>(clock);
   for (auto& device : devices) bus->Add(std::move(device));
@@ -41,6 +47,15 @@ std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform:
     });
   }
   return bus;
+}
+
+bool SaveSimulationState(const ProgramOptions& options, const hid::Bus& bus, QString& error) {
+  const auto* simulated = dynamic_cast<const sim::SimBus*>(&bus);
+  if (options.simulationStateFile.isEmpty() || simulated == nullptr) return true;
+  std::string saveError;
+  if (sim::SaveSimulationState(options.simulationStateFile.toStdString(), *simulated, saveError)) return true;
+  error = QString::fromStdString(saveError);
+  return false;
 }
 
 }  // namespace gui

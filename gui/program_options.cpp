@@ -7,7 +7,8 @@
 
 namespace gui {
 
-std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description) {
+std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description,
+                                                  const QList<QCommandLineOption>& extraOptions) {
   QCommandLineParser parser;
   parser.setApplicationDescription(description);
   parser.addHelpOption();
@@ -38,8 +39,16 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
                      "each progress report of the frequency search, so that a "
                      "search lasts long enough to watch and cancel."),
       QStringLiteral("MS"));
+  const QCommandLineOption simulationState(
+      QStringLiteral("simulation-state"),
+      QStringLiteral("With --simulate: load the simulated devices' state (mode, firmware version, "
+                     "serial number, stored settings) from FILE when it exists, and write it back at "
+                     "exit, so that the next run continues where this one left off."),
+      QStringLiteral("FILE"));
   parser.addOption(simulate);
   parser.addOption(simulationLog);
+  parser.addOption(simulationState);
+  for (const QCommandLineOption& option : extraOptions) parser.addOption(option);
   parser.addOption(slowSearch);
   parser.addOption(screenshot);
   parser.addOption(dumpState);
@@ -60,7 +69,7 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
     return std::nullopt;
   }
 
-  for (const QCommandLineOption* needsSimulate : {&simulationLog, &slowSearch}) {
+  for (const QCommandLineOption* needsSimulate : {&simulationLog, &slowSearch, &simulationState}) {
     if (parser.isSet(*needsSimulate) && !parser.isSet(simulate)) {
       std::fprintf(stderr, "--%s needs --simulate\n", qPrintable(needsSimulate->names().first()));
       return std::nullopt;
@@ -84,6 +93,10 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
   options.searchPauseMs = searchPauseMs;
   options.screenshotFile = parser.value(screenshot);
   options.dumpStateFile = parser.value(dumpState);
+  options.simulationStateFile = parser.value(simulationState);
+  for (const QCommandLineOption& option : extraOptions) {
+    if (parser.isSet(option)) options.extra.insert(option.names().first(), parser.value(option));
+  }
   return options;
 }
 

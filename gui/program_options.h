@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -15,10 +18,14 @@ struct ProgramOptions {
   int searchPauseMs = 0;      // with simulate: pause at each report of the frequency search
   QString screenshotFile;     // act after the load handler, then exit
   QString dumpStateFile;
+  QString simulationStateFile;   // with simulate: the devices' state, loaded when it exists, written at exit
+  QMap<QString, QString> extra;  // a program's own options that were given, by name
 };
 
 // Parses the command line; --help and --version print and exit. On a usage
 // error prints it and returns nullopt.
-std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description);
+// `extraOptions` are the program's own (each taking a value).
+std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description,
+                                                  const QList<QCommandLineOption>& extraOptions = {});
 
 }  // namespace gui
