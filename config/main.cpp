@@ -52,5 +52,10 @@ int main(int argc, char* argv[]) {
     window.close();
     return status;
   }
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  if (!gui::SaveSimulationState(*options, *bus, error)) {
+    std::fprintf(stderr, "quorvel-config: %s\n", qPrintable(error));
+    return status == 0 ? 1 : status;
+  }
+  return status;
 }
