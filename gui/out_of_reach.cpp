@@ -1,7 +1,9 @@
 #include "gui/out_of_reach.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QVariant>
 #include <QWidget>
 
@@ -14,7 +16,10 @@ constexpr char kOutOfReachProperty[] = "outOfReach";
 QAccessibleInterface* OutOfReachInterface(const QString&, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr || !widget->property(kOutOfReachProperty).toBool()) return nullptr;
-  return new QAccessibleWidget(widget, QAccessible::NoRole, widget->accessibleName());
+  const QAccessible::Role role = qobject_cast<QAbstractButton*>(widget) ? QAccessible::Button
+                                 : qobject_cast<QLineEdit*>(widget)     ? QAccessible::EditableText
+                                                                        : QAccessible::Client;
+  return new QAccessibleWidget(widget, role, widget->accessibleName());
 }
 
 }  // namespace
@@ -27,6 +32,13 @@ void KeepOutOfReach(QWidget* widget) {
   (void)installed;
   widget->setProperty(kOutOfReachProperty, true);
   widget->setFocusPolicy(Qt::NoFocus);
+  // An interface made while the widget was built (its caption's change event)
+  // would keep its actions: drop it, so that the next query gets ours.
+  if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(widget);
+      cached != nullptr && cached->actionInterface() != nullptr &&
+      !cached->actionInterface()->actionNames().isEmpty()) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+  }
 }
 
 }  // namespace gui
