@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/plan_command.h"
+#include "cli/updater_commands.h"
 
 namespace cli {
 
@@ -13,6 +14,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   PlanOptions planOptions;
   CLI::App* plan = AddPlanCommand(app, planOptions);
+  UpdaterCommands updaterCommands(app);
 
   try {
     app.parse(argc, argv);
@@ -23,6 +25,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   if (plan->parsed()) return RunPlan(planOptions, out);
+  if (auto status = updaterCommands.RunParsed(out, err)) return *status;
   return kExitUsage;
 }
 

@@ -102,10 +102,10 @@ Steps UpdaterSession::Upgrade(FirmwareImage image) {
       m_link.Close();
       m_link.Connected = false;
       const std::string number = std::to_string(m_view.recordsSent + 1);
-      co_return Fail("Record " + number + " refused", "The bootloader refused record " + number + " of " +
-                                                          std::to_string(image.records.size()) +
-                                                          "; the device stays in bootloader mode." +
-                                                          kRunAgain);
+      co_return Fail("Record " + number + " refused",
+                     "The bootloader refused record " + number + " of " +
+                         std::to_string(image.records.size()) +
+                         " (or the device was unplugged); the device stays in bootloader mode." + kRunAgain);
     }
     ++m_view.recordsSent;
     m_view.barFraction = ProgressFraction(m_view.recordsSent, m_view.recordTotal);

@@ -190,9 +190,9 @@ TEST_F(UpdaterSession, FirstRecordRefusedEndsTheTransferAndClosesTheLink) {
   EXPECT_EQ(session->View().recordsSent, 0u);
   EXPECT_EQ(session->View().barFraction, 0.0);
   EXPECT_EQ(session->View().button, "Record 1 refused");
-  EXPECT_EQ(
-      session->View().problem,
-      "The bootloader refused record 1 of 5; the device stays in bootloader mode. Run the update again.");
+  EXPECT_EQ(session->View().problem,
+            "The bootloader refused record 1 of 5 (or the device was unplugged); the device stays in "
+            "bootloader mode. Run the update again.");
   EXPECT_EQ(session->LastOutcome(), Outcome::Failed);
   EXPECT_EQ(session->ExitStatus(), 1);
   EXPECT_EQ(bus.OpenHandles(id), 0u);

@@ -218,9 +218,9 @@ TEST_F(UpdaterWindow, FailedUpdateSaysWhatFailedAndKeepsTheWindowOpen) {
   Settle();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(Button()->text(), "Record 1 refused");
-  EXPECT_EQ(
-      Button()->toolTip(),
-      "The bootloader refused record 1 of 5; the device stays in bootloader mode. Run the update again.");
+  EXPECT_EQ(Button()->toolTip(),
+            "The bootloader refused record 1 of 5 (or the device was unplugged); the device stays in "
+            "bootloader mode. Run the update again.");
   EXPECT_EQ(Button()->accessibleDescription(), Button()->toolTip());
   EXPECT_EQ(Pic()->width(), 0);
   EXPECT_FALSE(Button()->isEnabled());
