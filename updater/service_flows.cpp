@@ -14,23 +14,9 @@ Steps UpdaterSession::ForceBootloader() {
   m_view.locked = true;
   m_view.problem.clear();
   m_outcome = Outcome::None;
-  const auto sent = m_clock.Now();
-  m_link.Send(BootloaderSwitchReport(m_link.FeatureReportByteLength));
-  m_link.Close();
-  co_yield 100ms;
-  m_link.Connected = m_link.FindTheHid(Wanted::Bootloader);
-  while (!m_link.Connected) {
-    if (m_cancel) co_return Cancelled("waiting for the device to start its bootloader");
-    if (Expired(sent, kBootloaderAppearLimit)) {
-      m_view.locked = false;
-      co_return Fail("Upgrade Firmware", "The device did not come back in bootloader mode within " +
-                                             std::to_string(kBootloaderAppearLimit.count()) +
-                                             " s. Check the cable and start quorvel again.");
-    }
-    co_yield SearchRound(100ms, Wanted::Bootloader);
-  }
+  co_yield SwitchToBootloader(100ms);
   m_view.locked = false;
-  m_outcome = Outcome::Succeeded;
+  if (m_link.Connected) m_outcome = Outcome::Succeeded;
 }
 
 Start UpdaterSession::StartSetSerialNumber(std::string text) {

@@ -96,6 +96,9 @@ class UpdaterSession {
   Steps ForceBootloader();
   Steps SetSerialNumber(std::string text);
   Steps ShowDeviceDetails();
+  // Sends the switch report and waits for the bootloader (kBootloaderAppearLimit);
+  // on failure the link stays closed and the outcome says why.
+  Steps SwitchToBootloader(std::chrono::milliseconds round);
   // One round of a wait for the device: the pause, the search and the details.
   Steps SearchRound(std::chrono::milliseconds pause, Wanted wanted);
 

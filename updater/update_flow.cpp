@@ -30,6 +30,24 @@ Start UpdaterSession::StartUpgrade(FirmwareImage image) {
   return Begin(Upgrade(std::move(image)));
 }
 
+Steps UpdaterSession::SwitchToBootloader(std::chrono::milliseconds round) {
+  const auto sent = m_clock.Now();
+  m_link.Send(BootloaderSwitchReport(m_link.FeatureReportByteLength));
+  m_link.Close();
+  co_yield 100ms;
+  m_link.Connected = m_link.FindTheHid(Wanted::Bootloader);
+  while (!m_link.Connected) {
+    if (m_cancel) co_return Cancelled("waiting for the device to start its bootloader");
+    if (Expired(sent, kBootloaderAppearLimit)) {
+      co_return Fail("No bootloader found",
+                     "The device did not come back in bootloader mode within " +
+                         Seconds(kBootloaderAppearLimit) +
+                         ". Check the cable; if the device is in bootloader mode now, run the update again.");
+    }
+    co_yield SearchRound(round, Wanted::Bootloader);
+  }
+}
+
 Steps UpdaterSession::Upgrade(FirmwareImage image) {
   m_view.locked = true;   // to the end of the program
   m_updateFailed = true;  // until the device is back in application mode
@@ -38,20 +56,8 @@ Steps UpdaterSession::Upgrade(FirmwareImage image) {
   if (m_link.Mode() == DeviceMode::Application) {
     m_view.phase = Phase::Switching;
     m_view.button = "Switching to bootloader...";
-    m_link.Send(BootloaderSwitchReport(m_link.FeatureReportByteLength));
-    m_link.Close();
-    co_yield 100ms;
-    m_link.Connected = m_link.FindTheHid(Wanted::Bootloader);
-    while (!m_link.Connected) {
-      if (m_cancel) co_return Cancelled("waiting for the device to start its bootloader");
-      if (Expired(clicked, kBootloaderAppearLimit)) {
-        co_return Fail(
-            "No bootloader found",
-            "The device did not come back in bootloader mode within " + Seconds(kBootloaderAppearLimit) +
-                ". Check the cable; if the device is in bootloader mode now, run the update again.");
-      }
-      co_yield SearchRound(20ms, Wanted::Bootloader);
-    }
+    co_yield SwitchToBootloader(20ms);
+    if (!m_link.Connected) co_return;
   }
 
   m_view.phase = Phase::WaitingForBootloader;
