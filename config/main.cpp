@@ -38,9 +38,9 @@ int main(int argc, char* argv[]) {
   }
   window.Load();
 
+  int status = 0;
   if (!options->dumpStateFile.isEmpty() || !options->screenshotFile.isEmpty()) {
     QApplication::processEvents();
-    int status = 0;
     if (!options->dumpStateFile.isEmpty() && !gui::DumpWindowState(window, options->dumpStateFile)) {
       std::fprintf(stderr, "quorvel-config: cannot write %s\n", qPrintable(options->dumpStateFile));
       status = 1;
@@ -50,9 +50,9 @@ int main(int argc, char* argv[]) {
       status = 1;
     }
     window.close();
-    return status;
+  } else {
+    status = QApplication::exec();
   }
-  const int status = QApplication::exec();
   if (!gui::SaveSimulationState(*options, *bus, error)) {
     std::fprintf(stderr, "quorvel-config: %s\n", qPrintable(error));
     return status == 0 ? 1 : status;

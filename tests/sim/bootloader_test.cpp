@@ -205,6 +205,20 @@ TEST_F(Bootloader, BootloaderSendsNoInputReports) {
   EXPECT_EQ(t.bytes, 0u);
 }
 
+TEST(BootloaderConfig, ExampleFilesLoad) {
+  std::string error;
+  const auto unplug =
+      sim::LoadSimulation(std::string(QUORVEL_SOURCE_DIR) + "/sim/examples/unplug_mid_update.json", error);
+  ASSERT_TRUE(unplug) << error;
+  EXPECT_EQ((*unplug)[0].bootloaderFaults.unplugAtRecord, 300u);
+  EXPECT_EQ((*unplug)[0].replugAfterMs, 2000u);
+  const auto boot =
+      sim::LoadSimulation(std::string(QUORVEL_SOURCE_DIR) + "/sim/examples/bootloader_only.json", error);
+  ASSERT_TRUE(boot) << error;
+  EXPECT_EQ((*boot)[0].mode, sim::DeviceMode::Bootloader);
+  EXPECT_EQ((*boot)[0].reenumerationMs, 4000u);
+}
+
 TEST(BootloaderConfig, FileKeysOfTheBootloader) {
   std::string error;
   const auto devices = sim::ParseSimulation(R"({"devices": [{"mode": "bootloader", "flash_erased": true,
