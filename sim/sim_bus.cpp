@@ -364,6 +364,8 @@ bool SimShared::Deliver(SimDevice& device, std::span<const std::uint8_t> report)
   }
   switch (device.bootloader.Apply(report)) {
     case BootloaderAction::Accept:
+      // Writing flash takes time: the request returns when it is done.
+      clock.Sleep(std::chrono::milliseconds(device.config.recordWriteMs));
       return true;
     case BootloaderAction::Refuse:
       return false;

@@ -41,6 +41,7 @@ struct DeviceConfig {
   bool applicationValid = true;  // a power-up starts the application (else the bootloader)
   bool flashErased = false;      // BootloaderStatus bytes 1, 2 zero: records taken without a pre-transfer
   std::uint32_t reenumerationMs = 1500;  // off the bus after a switch or a finished transfer
+  std::uint32_t recordWriteMs = 4;       // each report the bootloader takes holds the request this long
   BootloaderFaults bootloaderFaults;
   std::optional<std::uint32_t> unplugAtMs;     // unplugged this long after it was added
   std::optional<std::uint32_t> replugAfterMs;  // after the configured unplug: back this much later

@@ -233,6 +233,7 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                }},
               {"flash_erased", flag(c.flashErased)},
               {"reenumeration_ms", u32(c.reenumerationMs, 0, kMaxDelayMs)},
+              {"record_write_ms", u32(c.recordWriteMs, 0, 1000)},
               {"refuse_record", u32(c.bootloaderFaults.refuseRecord, 1, 0xFFFFFFFF)},
               {"unplug_at_record", u32(c.bootloaderFaults.unplugAtRecord, 1, 0xFFFFFFFF)},
               {"unplug_at_ms", optionalU32(c.unplugAtMs)},

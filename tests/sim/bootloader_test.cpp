@@ -118,6 +118,17 @@ TEST_F(Bootloader, WholeTransferComesBackInApplicationModeWithTheNewVersion) {
   EXPECT_EQ(bus.StoredSettings(id), sim::DeviceConfig::DefaultSettingsBlock());
 }
 
+TEST_F(Bootloader, EachReportTakenHoldsTheRequestForTheFlashWrite) {
+  const auto id = bus.Add({});
+  auto device = InBootloader(id);
+  const auto before = clock.Now();
+  ASSERT_TRUE(Send(*device, Report(kPreTransfer)));
+  ASSERT_TRUE(Send(*device, RecordReport(sim::HeaderRecord(0x0119))));
+  EXPECT_EQ(clock.Now() - before, 8ms);
+  EXPECT_FALSE(Send(*device, RecordReport(sim::HeaderRecord(0x0119))));  // refused: no write
+  EXPECT_EQ(clock.Now() - before, 8ms);
+}
+
 TEST_F(Bootloader, RecordsOutOfOrderOrUnerasedAreRefused) {
   struct Case {
     const char* name;
@@ -222,7 +233,7 @@ TEST(BootloaderConfig, ExampleFilesLoad) {
 TEST(BootloaderConfig, FileKeysOfTheBootloader) {
   std::string error;
   const auto devices = sim::ParseSimulation(R"({"devices": [{"mode": "bootloader", "flash_erased": true,
-      "reenumeration_ms": 3000, "refuse_record": 7, "unplug_at_record": 9, "unplug_at_ms": 4000,
+      "reenumeration_ms": 3000, "record_write_ms": 0, "refuse_record": 7, "unplug_at_record": 9, "unplug_at_ms": 4000,
       "replug_after_ms": 250}]})",
                                             ".", error);
   ASSERT_TRUE(devices) << error;
@@ -231,6 +242,7 @@ TEST(BootloaderConfig, FileKeysOfTheBootloader) {
   EXPECT_FALSE(d.applicationValid);
   EXPECT_TRUE(d.flashErased);
   EXPECT_EQ(d.reenumerationMs, 3000u);
+  EXPECT_EQ(d.recordWriteMs, 0u);
   EXPECT_EQ(d.bootloaderFaults.refuseRecord, 7u);
   EXPECT_EQ(d.bootloaderFaults.unplugAtRecord, 9u);
   EXPECT_EQ(d.unplugAtMs, 4000u);

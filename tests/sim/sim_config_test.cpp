@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownDeviceKey", R"({"devices":[{"serail":"A"}]})",
                 "devices[0].serail: unknown key (known keys: feature_report_length, firmware, "
                 "flash_erased, foreign, input_report_length, manufacturer, mode, "
-                "permission_denied, product, product_id, reenumeration_ms, refuse_record, "
+                "permission_denied, product, product_id, record_write_ms, reenumeration_ms, refuse_record, "
                 "replug_after_ms, serial, settings, signal_loss_count, status_flags, ubx_replay, "
                 "unplug_at_ms, unplug_at_record, vendor_id)"},
         BadCase{"FirmwareNotANumber", R"({"devices":[{"firmware":"two hundred"}]})",

@@ -375,6 +375,71 @@ TEST_F(UpdaterSession, ForceBootloaderInBootloaderModeSendsTheSwitchAgainAndWait
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Bootloader);
 }
 
+TEST_F(UpdaterSession, ForceBootloaderGivesUpAfterItsLimit) {
+  sim::DeviceConfig config;
+  config.reenumerationMs = 600000;
+  bus.Add(config);
+  Load();
+  const auto start = clock.Now();
+  ASSERT_EQ(session->StartForceBootloader(), Start::Started);
+  Drive();
+  EXPECT_GE(clock.Now() - start, 60s);
+  EXPECT_LT(clock.Now() - start, 61s);
+  EXPECT_EQ(session->LastOutcome(), Outcome::Failed);
+  EXPECT_EQ(
+      session->View().problem,
+      "The device did not come back in bootloader mode within 60 s. Check the cable; if the device is in "
+      "bootloader mode now, run the update again.");
+  EXPECT_FALSE(session->Link().Connected);
+  EXPECT_FALSE(session->View().locked);
+}
+
+// A bus whose devices cannot read their manufacturer string.
+class NoManufacturerBus final : public hid::Bus {
+ public:
+  explicit NoManufacturerBus(hid::Bus& inner) : m_inner(inner) {}
+  std::vector<hid::DeviceInfo> Enumerate() override { return m_inner.Enumerate(); }
+  hid::OpenResult Open(const std::string& path) override {
+    auto opened = m_inner.Open(path);
+    if (opened.device) opened.device = std::make_unique<Device>(std::move(opened.device));
+    return opened;
+  }
+
+ private:
+  struct Device final : hid::Device {
+    explicit Device(std::unique_ptr<hid::Device> d) : inner(std::move(d)) {}
+    hid::Transfer SendFeatureReport(std::span<const std::uint8_t> r) override {
+      return inner->SendFeatureReport(r);
+    }
+    hid::Transfer GetFeatureReport(std::span<std::uint8_t> b) override { return inner->GetFeatureReport(b); }
+    hid::Transfer ReadInputReports(std::span<std::uint8_t> b) override { return inner->ReadInputReports(b); }
+    std::optional<std::string> ManufacturerString() override { return std::nullopt; }
+    std::optional<std::string> ProductString() override { return inner->ProductString(); }
+    std::optional<std::string> SerialNumberString() override { return inner->SerialNumberString(); }
+    hid::ReportLengths Lengths() const override { return inner->Lengths(); }
+    std::unique_ptr<hid::Device> inner;
+  };
+  hid::Bus& m_inner;
+};
+
+TEST_F(UpdaterSession, UnreadableManufacturerShowsNoVersionAndStopsTheUpdateBeforeAnyRecord) {
+  bus.Add(InBootloader());
+  NoManufacturerBus failing(bus);
+  session = std::make_unique<updater::UpdaterSession>(failing, clock);
+  ASSERT_EQ(session->StartLoad(), Start::Started);
+  Drive();
+  const auto& c = session->View().captions;
+  EXPECT_EQ(c.manufacturer, "");
+  EXPECT_EQ(c.version, " ");
+  EXPECT_EQ(c.product, " Quorvel GPS Clock Bootloader");
+  EXPECT_EQ(c.serialNumber, " SIM001");
+  ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
+  Drive();
+  EXPECT_EQ(Sent(), std::vector<Bytes>{Padded(kPreTransfer)});
+  EXPECT_EQ(session->View().button, "Bootloader does not answer");
+  EXPECT_EQ(session->ExitStatus(), 1);
+}
+
 TEST_F(UpdaterSession, SerialNumberOfNineCharactersSendsSixAndShowsTheNewOne) {
   bus.Add({});
   Load();

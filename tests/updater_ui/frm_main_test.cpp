@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "gui/window_capture.h"
+#include "sim/simulation_state.h"
 #include "updater/session_fixture.h"
 
 namespace {
@@ -320,6 +321,41 @@ TEST_F(UpdaterWindow, CloseDuringTheTransferTakesEffectWhenItEnds) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(window->Session().View().recordsSent, 5u);
   EXPECT_EQ(bus.Log().SentReports().size(), 6u);  // the pre-transfer and all 5 records
+}
+
+TEST_F(UpdaterWindow, TimedUnplugMidTransferIsRecoveredByASecondRunWithTheState) {
+  // Start-up 200 ms, the bootloader's search 220 ms, then a record every 4 ms
+  // (202 records: about 800 ms).
+  auto config = InBootloader();
+  config.unplugAtMs = 500;
+  const auto id = bus.Add(config);
+  Load(SimImage(0x119, 200));
+  Button()->click();
+  Settle();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(Button()->text().left(7).toStdString(), "Record ");
+  EXPECT_GT(window->Session().View().recordsSent, 0u);
+  EXPECT_LT(window->Session().View().recordsSent, 202u);
+  EXPECT_EQ(window->ExitStatus(), 1);
+  EXPECT_FALSE(bus.IsPlugged(id));
+  const auto state = testing_support::WriteFile("window_state.json", {});
+  std::string error;
+  ASSERT_TRUE(sim::SaveSimulationState(state, bus, error)) << error;
+
+  std::vector<sim::DeviceConfig> devices{config};
+  ASSERT_TRUE(sim::LoadSimulationState(state, devices, error)) << error;
+  platform::ManualClock clock2;
+  sim::SimBus bus2(clock2);
+  const auto again = bus2.Add(devices[0]);
+  updater::ui::frmMain second({bus2, clock2, image});
+  second.Load();
+  second.RunFlowToEnd();
+  EXPECT_EQ(second.findChild<QLabel*>(QStringLiteral("lblProduct"))->text().toStdString(),
+            " Quorvel GPS Clock Bootloader");
+  second.UpgradeClick();
+  second.RunFlowToEnd();
+  EXPECT_EQ(second.ExitStatus(), 0);
+  EXPECT_EQ(bus2.Current(again).firmwareVersion, 0x119);
 }
 
 TEST_F(UpdaterWindow, ClosingWhileIdleClosesTheLink) {
