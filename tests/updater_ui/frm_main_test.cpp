@@ -90,9 +90,9 @@ TEST_F(UpdaterWindow, FixedSizeWindowWithTheControlsAtTheirPositions) {
   // Twips / 15.
   const Case cases[] = {
       {"Frame1", 8, 0, 345, 113},
-      {"Label4", 8, 16, 81, 19},
+      {"Label4", 8, 16, 97, 19},
       {"lblManuf", 104, 16, 236, 22},
-      {"Label5", 8, 40, 81, 19},
+      {"Label5", 8, 40, 97, 19},
       {"lblProduct", 104, 40, 236, 22},
       {"Label2", 8, 64, 97, 19},
       {"lblVersion", 104, 64, 236, 22},

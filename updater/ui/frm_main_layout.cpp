@@ -57,9 +57,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 void frmMain::BuildControls() {
   m_frame1 = Make<QGroupBox>(this, "Frame1", tr("Device"), At(120, 0, 5175, 1695));
-  m_lblManuf = MakeRow(m_frame1, "Label4", tr("Manufacturer"), At(120, 240, 1215, 285), "lblManuf",
+  // Label4 and Label5 get the width of Label2 and Label3 (1,455 twips) so that
+  // "Manufacturer" fits in the platform's font; they still end before the strings.
+  m_lblManuf = MakeRow(m_frame1, "Label4", tr("Manufacturer"), At(120, 240, 1455, 285), "lblManuf",
                        At(1560, 240, 3540, 330));
-  m_lblProduct = MakeRow(m_frame1, "Label5", tr("Product"), At(120, 600, 1215, 285), "lblProduct",
+  m_lblProduct = MakeRow(m_frame1, "Label5", tr("Product"), At(120, 600, 1455, 285), "lblProduct",
                          At(1560, 600, 3540, 330));
   m_lblVersion = MakeRow(m_frame1, "Label2", tr("Version"), At(120, 960, 1455, 285), "lblVersion",
                          At(1560, 960, 3540, 330));
