@@ -1,5 +1,6 @@
 #include "updater/firmware_image.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -27,8 +28,11 @@ FirmwareImage LoadFirmwareImage(const std::filesystem::path& path) {
     image.problem = ImageProblem::Unreadable;
     return image;
   }
-  // Read at most one byte past the limit, whatever the size said a moment ago.
-  std::vector<char> bytes(kMaxImageBytes + 1);
+  // Read at most one byte past the limit, whatever the size says: the file
+  // may grow between the look and the read.
+  const auto listed = std::filesystem::file_size(path, ec);
+  std::vector<char> bytes(static_cast<std::size_t>(ec ? kMaxImageBytes : std::min(listed, kMaxImageBytes)) +
+                          1);
   file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (file.bad()) {
     image.problem = ImageProblem::Unreadable;

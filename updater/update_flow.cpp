@@ -15,7 +15,7 @@ std::string Seconds(std::chrono::seconds limit) {
 }  // namespace
 
 Start UpdaterSession::StartUpgrade(FirmwareImage image) {
-  if (Running()) return Start::Busy;
+  if (Running() || m_view.locked) return Start::Busy;
   if (!m_link.Connected) return Start::NotConnected;
   if (!image.Sendable()) {
     // Nothing is switched or sent; the button stays usable for another try.
@@ -77,6 +77,7 @@ Steps UpdaterSession::Upgrade(FirmwareImage image) {
   const std::size_t length = m_link.FeatureReportByteLength;
   if (length < kMinimumBootloaderReportLength) {
     m_link.Close();
+    m_link.Connected = false;
     co_return Fail("Bootloader reports too short",
                    "The bootloader's feature report is " + std::to_string(length) +
                        " bytes long, too short for a 40-byte record (41 bytes needed). Nothing was sent; the "
@@ -94,6 +95,7 @@ Steps UpdaterSession::Upgrade(FirmwareImage image) {
   m_view.barFraction = 0.0;
   if (!m_link.ReadManufacturerString()) {
     m_link.Close();
+    m_link.Connected = false;
     co_return Fail("Bootloader does not answer",
                    "The bootloader did not answer before the transfer; no record was "
                    "sent and the device stays in bootloader mode." +

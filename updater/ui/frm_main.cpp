@@ -97,9 +97,14 @@ void frmMain::Render() {
   m_lblVersion->setText(Text(view.captions.version));
   m_lblSerialNumber->setText(Text(view.captions.serialNumber));
   m_btnUpgradeFW->setText(Text(view.button));
-  if (!view.problem.empty()) {
-    m_btnUpgradeFW->setToolTip(Text(view.problem));
-    m_btnUpgradeFW->setAccessibleDescription(Text(view.problem));
+  if (view.problem != m_shownProblem) {
+    m_shownProblem = view.problem;
+    if (m_shownProblem.empty()) {
+      ShowImage();
+    } else {
+      m_btnUpgradeFW->setToolTip(Text(view.problem));
+      m_btnUpgradeFW->setAccessibleDescription(Text(view.problem));
+    }
   }
   m_pic->setVisible(view.barVisible);
   m_pic->resize(static_cast<int>(std::lround(m_progressFullWidth * view.barFraction)), m_pic->height());

@@ -68,6 +68,7 @@ class frmMain final : public QWidget {
   bool m_upgradeRunning = false;
   bool m_closeRequested = false;
   int m_progressFullWidth = 0;
+  std::string m_shownProblem;  // in the tooltip of btnUpgradeFW instead of the image
 
   QGroupBox* m_frame1 = nullptr;
   QLabel* m_lblManuf = nullptr;
