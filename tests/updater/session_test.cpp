@@ -290,8 +290,10 @@ TEST_F(UpdaterSession, DeviceThatStaysInItsBootloaderIsAFailure) {
   bus.Add(InBootloader());
   Load();
   // No end record: the bootloader never leaves the bus.
-  Bytes image = SimImage(0x119, 2);
-  image.resize(image.size() - 40);
+  Bytes image;
+  for (const sim::FirmwareRecord& record : {sim::HeaderRecord(0x119), sim::DataRecord(0, Bytes(32, 1))}) {
+    image.insert(image.end(), record.begin(), record.end());
+  }
   ASSERT_EQ(session->StartUpgrade(Image(image)), Start::Started);
   Drive();
   EXPECT_EQ(session->View().button, "Device still in bootloader");
