@@ -93,30 +93,30 @@ TEST_P(BadInput, IsRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loader, BadInput,
-    ::testing::Values(
-        BadCase{"UnknownDeviceKey", R"({"devices":[{"serail":"A"}]})",
-                "devices[0].serail: unknown key (known keys: feature_report_length, firmware, "
-                "flash_erased, foreign, input_report_length, manufacturer, mode, "
-                "permission_denied, product, product_id, record_write_ms, reenumeration_ms, refuse_record, "
-                "replug_after_ms, serial, settings, signal_loss_count, status_flags, ubx_replay, "
-                "unplug_at_ms, unplug_at_record, vendor_id)"},
-        BadCase{"FirmwareNotANumber", R"({"devices":[{"firmware":"two hundred"}]})",
-                "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
-                "string), got \"two hundred\""},
-        BadCase{"N2HsBelow4", R"({"devices":[{"settings":{"N2_HS":3}}]})",
-                "devices[0].settings.N2_HS: expected an integer 4..259 (a number or a \"0x...\" "
-                "string), got 3"},
-        BadCase{"BlockTooLong",
-                R"({"devices":[{"settings":{"block":[)"
-                R"(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,)"
-                R"(0,0,0,0,0,0,0,0,0,0,0,0,0]}}]})",
-                "devices[0].settings.block: expected an array of up to 42 bytes, got "
-                "[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,..."},
-        BadCase{"SerialNotText", R"({"devices":[{"serial":7}]})",
-                "devices[0].serial: expected a string, got 7"},
-        BadCase{"MissingReplayFile", R"({"devices":[{"ubx_replay":"nowhere.ubx"}]})",
-                "devices[0].ubx_replay: no such file: ./nowhere.ubx"},
-        BadCase{"NoDevicesKey", R"({})", "devices: missing (a list of devices, maybe empty)"}),
+    ::testing::Values(BadCase{"UnknownDeviceKey", R"({"devices":[{"serail":"A"}]})",
+                              "devices[0].serail: unknown key (known keys: feature_report_length, firmware, "
+                              "flash_erased, foreign, input_report_length, manufacturer, mode, "
+                              "permission_denied, product, product_id, record_write_ms, reenumeration_ms, "
+                              "refuse_record, replug_after_ms, serial, settings, signal_loss_count, "
+                              "status_flags, ubx_replay, unplug_at_ms, unplug_at_record, vendor_id)"},
+                      BadCase{"FirmwareNotANumber", R"({"devices":[{"firmware":"two hundred"}]})",
+                              "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
+                              "string), got \"two hundred\""},
+                      BadCase{
+                          "N2HsBelow4", R"({"devices":[{"settings":{"N2_HS":3}}]})",
+                          "devices[0].settings.N2_HS: expected an integer 4..259 (a number or a \"0x...\" "
+                          "string), got 3"},
+                      BadCase{"BlockTooLong",
+                              R"({"devices":[{"settings":{"block":[)"
+                              R"(0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,)"
+                              R"(0,0,0,0,0,0,0,0,0,0,0,0,0]}}]})",
+                              "devices[0].settings.block: expected an array of up to 42 bytes, got "
+                              "[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,..."},
+                      BadCase{"SerialNotText", R"({"devices":[{"serial":7}]})",
+                              "devices[0].serial: expected a string, got 7"},
+                      BadCase{"MissingReplayFile", R"({"devices":[{"ubx_replay":"nowhere.ubx"}]})",
+                              "devices[0].ubx_replay: no such file: ./nowhere.ubx"},
+                      BadCase{"NoDevicesKey", R"({})", "devices: missing (a list of devices, maybe empty)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LoadSimulation, BadFilesNameTheFileAndTheKey) {
