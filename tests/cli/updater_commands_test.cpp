@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/cli_app.h"
+#include "cli/progress_printer.h"
 #include "updater/session_fixture.h"
 
 namespace {
@@ -169,6 +170,39 @@ TEST(CliSetSerial, BadTextAndBadOptionsAreUsageErrors) {
     EXPECT_EQ(r.status, 2) << c.args[0];
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+}  // namespace
+
+namespace {
+
+updater::ViewState Transfer(std::uint32_t sent) {
+  updater::ViewState view;
+  view.phase = updater::Phase::Transfer;
+  view.button = "Updating firmware...";
+  view.recordTotal = 41;  // 40 records
+  view.recordsSent = sent;
+  return view;
+}
+
+TEST(ProgressPrinter, TerminalBarIsRedrawnOnOneLine) {
+  std::ostringstream out;
+  cli::ProgressPrinter printer(out, cli::ProgressStyle::Bar);
+  for (std::uint32_t sent : {0u, 1u, 20u, 40u}) printer.Show(Transfer(sent));
+  printer.Finish();
+  EXPECT_EQ(out.str(),
+            "Updating firmware...\n"
+            "\r[....................] 0%  0/40 records"
+            "\r[....................] 2%  1/40 records"
+            "\r[##########..........] 50%  20/40 records"
+            "\r[####################] 100%  40/40 records\n");
+}
+
+TEST(ProgressPrinter, LinesAtEveryTenthOnly) {
+  std::ostringstream out;
+  cli::ProgressPrinter printer(out, cli::ProgressStyle::Lines);
+  for (std::uint32_t sent = 0; sent <= 9; ++sent) printer.Show(Transfer(sent));
+  EXPECT_EQ(out.str(), "Updating firmware...\n10% (4 of 40 records)\n20% (8 of 40 records)\n");
 }
 
 }  // namespace
