@@ -4,6 +4,8 @@
 
 namespace updater {
 
+using namespace std::chrono_literals;
+
 Start UpdaterSession::StartForceBootloader() {
   if (Running() || m_view.locked) return Start::Busy;
   if (!m_link.Connected) return Start::NotConnected;

@@ -4,6 +4,8 @@
 
 namespace updater {
 
+using namespace std::chrono_literals;
+
 UpdaterSession::UpdaterSession(hid::Bus& bus, platform::Clock& clock, std::optional<std::string> serial)
     : m_link(bus, std::move(serial)), m_clock(clock) {}
 

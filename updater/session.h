@@ -13,8 +13,6 @@
 
 namespace updater {
 
-using namespace std::chrono_literals;
-
 // How long the flows wait for the device to re-enumerate.
 inline constexpr std::chrono::seconds kBootloaderAppearLimit{60};
 inline constexpr std::chrono::seconds kReturnAfterTransferLimit{120};

@@ -4,6 +4,8 @@
 #include "updater/session.h"
 
 namespace updater {
+
+using namespace std::chrono_literals;
 namespace {
 
 const char kRunAgain[] = " Run the update again.";

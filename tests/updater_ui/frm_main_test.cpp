@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "gui/window_capture.h"
@@ -356,6 +357,22 @@ TEST_F(UpdaterWindow, TimedUnplugMidTransferIsRecoveredByASecondRunWithTheState)
   second.RunFlowToEnd();
   EXPECT_EQ(second.ExitStatus(), 0);
   EXPECT_EQ(bus2.Current(again).firmwareVersion, 0x119);
+}
+
+TEST_F(UpdaterWindow, TheTimerDrivesTheWholeUpdateThroughTheEventLoop) {
+  auto config = InBootloader();
+  config.reenumerationMs = 0;
+  config.recordWriteMs = 0;
+  const auto id = bus.Add(config);
+  image = testing_support::WriteFile("timer.bin", SimImage(0x119, 3));
+  window = std::make_unique<updater::ui::frmMain>(updater::ui::frmMain::Services{bus, clock, image});
+  window->Load();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Timer()->isActive(); }, 10000));
+  EXPECT_EQ(Caption("lblSerialNumber"), " SIM001");
+  QTest::mouseClick(Button(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
+  EXPECT_EQ(window->ExitStatus(), 0);
+  EXPECT_EQ(bus.Current(id).firmwareVersion, 0x119);
 }
 
 TEST_F(UpdaterWindow, ClosingWhileIdleClosesTheLink) {
