@@ -54,7 +54,7 @@ void frmMain::Load() {
   }
   m_progressFullWidth = m_pic->width();
   m_pic->hide();
-  ShowImage();
+  ShowImage(LoadFirmwareImage(m_services.imagePath));
   Run(m_session.StartLoad());
 }
 
@@ -100,7 +100,7 @@ void frmMain::Render() {
   if (view.problem != m_shownProblem) {
     m_shownProblem = view.problem;
     if (m_shownProblem.empty()) {
-      ShowImage();
+      ShowImage(LoadFirmwareImage(m_services.imagePath));
     } else {
       m_btnUpgradeFW->setToolTip(Text(view.problem));
       m_btnUpgradeFW->setAccessibleDescription(Text(view.problem));
@@ -117,16 +117,17 @@ void frmMain::Render() {
 
 // Before the click the tooltip says which file will be sent and how many
 // records it holds, or why it cannot be sent.
-void frmMain::ShowImage() {
-  const QString text = Text(DescribeImage(LoadFirmwareImage(m_services.imagePath)));
+void frmMain::ShowImage(const FirmwareImage& image) {
+  const QString text = Text(DescribeImage(image));
   m_btnUpgradeFW->setToolTip(text);
   m_btnUpgradeFW->setAccessibleDescription(text);
 }
 
 void frmMain::UpgradeClick() {
   if (!m_session.Link().Connected || m_session.Running()) return;
-  ShowImage();
-  const Start started = m_session.StartUpgrade(LoadFirmwareImage(m_services.imagePath));
+  FirmwareImage image = LoadFirmwareImage(m_services.imagePath);
+  ShowImage(image);
+  const Start started = m_session.StartUpgrade(std::move(image));
   m_upgradeRunning = started == Start::Started;
   Run(started);
 }

@@ -60,7 +60,7 @@ class frmMain final : public QWidget {
   void Run(Start started);
   void Render();
   void FlowEnded();
-  void ShowImage();
+  void ShowImage(const FirmwareImage& image);
 
   Services m_services;
   UpdaterSession m_session;
