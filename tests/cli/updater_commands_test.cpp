@@ -41,7 +41,8 @@ std::string Image() {
 }
 
 std::string FreshState(const char* name) {
-  const auto path = fs::path(::testing::TempDir()) / name;
+  fs::create_directories(testing_support::TestFolder());
+  const auto path = testing_support::TestFolder() / name;
   fs::remove(path);
   return path.string();
 }

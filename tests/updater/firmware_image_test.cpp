@@ -10,8 +10,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// In a folder of the running test's own: CTest runs tests side by side.
 fs::path Scratch(const std::string& name) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "firmware_image_test";
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / "quorvel_tests" / (std::string("FirmwareImage.") + test->name());
   fs::create_directories(dir);
   return dir / name;
 }

@@ -27,8 +27,15 @@ inline Bytes SimImage(std::uint16_t version, std::size_t dataRecords, std::size_
   return image;
 }
 
+// A folder of the running test's own: CTest runs tests side by side.
+inline std::filesystem::path TestFolder() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::filesystem::path(::testing::TempDir()) / "quorvel_tests" /
+         (std::string(test->test_suite_name()) + "." + test->name());
+}
+
 inline std::filesystem::path WriteFile(const std::string& name, const Bytes& bytes) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "updater_tests";
+  const auto dir = TestFolder();
   std::filesystem::create_directories(dir);
   const auto path = dir / name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
