@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "gui/box_mark.h"
+#include "gui/reachability.h"
 #include "updater/reports.h"
 
 namespace updater::ui {
@@ -30,7 +31,11 @@ frmMain::frmMain(Services services, QWidget* parent)
   setWindowTitle(tr("Firmware Update"));
   setAccessibleName(tr("Firmware Update"));
   setFixedSize(kWidth, kHeight);
+  gui::InstallAccessibleButtons();
   BuildControls();
+  // The service controls below the lower edge: out of the focus chain, and
+  // without actions for assistive technology.
+  gui::KeepFocusInView(this);
 
   m_stepTimer.setObjectName(QStringLiteral("StepTimer"));
   m_stepTimer.setParent(this);

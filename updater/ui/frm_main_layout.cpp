@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "gui/out_of_reach.h"
 #include "updater/ui/frm_main.h"
 
 namespace updater::ui {
@@ -80,14 +79,11 @@ void frmMain::BuildControls() {
 
   m_btnUpgradeFW = MakeButton(this, "btnUpgradeFW", tr("Upgrade Firmware"), At(840, 2280, 3735, 495));
 
-  // Service controls from the lower edge down, out of view.
+  // Service controls from the lower edge down, out of view (the window keeps
+  // them out of reach).
   m_command2 = MakeButton(this, "Command2", tr("Force Bootloader Mode"), At(840, 2940, 3735, 495));
   m_sn = Make<QLineEdit>(this, "SN", tr("Serial number to write"), At(360, 3600, 2535, 375));
   m_setSN = MakeButton(this, "SetSN", tr("Set S/N"), At(3240, 3600, 1695, 375));
-  for (QWidget* service :
-       {static_cast<QWidget*>(m_command2), static_cast<QWidget*>(m_sn), static_cast<QWidget*>(m_setSN)}) {
-    gui::KeepOutOfReach(service);
-  }
   setWindowIcon(QIcon::fromTheme(QStringLiteral("quorvel")));
 }
 
