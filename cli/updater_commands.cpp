@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 
 #include "cli/plan_command.h"
 #include "cli/progress_printer.h"
+#include "platform/termination_signals.h"
 #include "updater/reports.h"
 #include "updater/session.h"
 
@@ -20,39 +20,18 @@ namespace {
 using updater::Outcome;
 using updater::Start;
 
-volatile std::sig_atomic_t g_stopRequested = 0;
-
-extern "C" void OnStopSignal(int) {
-  g_stopRequested = 1;
-}
-
-// SIGINT and SIGTERM end a running flow as the window's close does, while
-// one of these commands runs.
-class StopOnSignals {
- public:
-  StopOnSignals() {
-    g_stopRequested = 0;
-    m_int = std::signal(SIGINT, OnStopSignal);
-    m_term = std::signal(SIGTERM, OnStopSignal);
-  }
-  ~StopOnSignals() {
-    std::signal(SIGINT, m_int);
-    std::signal(SIGTERM, m_term);
-  }
-  StopOnSignals(const StopOnSignals&) = delete;
-  StopOnSignals& operator=(const StopOnSignals&) = delete;
-
- private:
-  void (*m_int)(int);
-  void (*m_term)(int);
-};
+// SIGINT, SIGTERM and SIGHUP end a running flow as the window's close does
+// (a record transfer runs to its end); the command then ends by the signal,
+// once the state file is written.
+int g_signal = 0;
 
 // Drives the session's flow on the real clock to its end.
 template <typename OnStep>
 void RunFlow(updater::UpdaterSession& session, platform::Clock& clock, OnStep onStep) {
-  StopOnSignals signals;
+  platform::termination_signals::Install();
   while (auto pause = session.Step()) {
-    if (g_stopRequested != 0) session.RequestCancel();
+    if (g_signal == 0) g_signal = platform::termination_signals::Caught();
+    if (g_signal != 0) session.RequestCancel();
     onStep(session.View());
     clock.Sleep(*pause);
   }
@@ -108,6 +87,7 @@ class Run {
       m_err << "quorvel-cli: " << error << '\n';
       if (status == kExitOk) status = kExitActionFailed;
     }
+    if (g_signal != 0) platform::termination_signals::EndBySignal(g_signal);
     return status;
   }
 
