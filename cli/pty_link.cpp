@@ -19,7 +19,8 @@ std::string InTheWay(const fs::path& link, fs::file_status status) {
   if (error || !target.string().starts_with(PtyLink::kPtyFolder)) {
     return "is a link to " + target.string() + ", not to a pseudo-terminal of quorvel-cli";
   }
-  if (fs::exists(fs::symlink_status(target, error)) || error) {
+  // Anything but "not there" (it is there, or it cannot be told) keeps the link.
+  if (fs::symlink_status(target, error).type() != fs::file_type::not_found) {
     return "is a link to " + target.string() +
            ", a pseudo-terminal in use (by another gps-forward?); remove the link if none runs";
   }
