@@ -140,8 +140,9 @@ class GpsdTest : public ::testing::Test {
     if (!m_dir.empty()) fs::remove_all(m_dir);
   }
 
-  // Runs the bridge with `outlet`, gpsd on what it prints, and reads gpsd's view.
-  void ForwardAndWatch(const std::vector<std::string>& outlet) {
+  // Runs the bridge with `outlet`, gpsd on what it prints, reads gpsd's
+  // view, and ends the bridge with `signal`.
+  void ForwardAndWatch(const std::vector<std::string>& outlet, int signal) {
     const auto deadline = Clock::now() + kBound;
     std::vector<std::string> args{"gps-forward", "--simulate", "--simulation-log",
                                   (m_dir / "sim.log").string()};
@@ -163,11 +164,11 @@ class GpsdTest : public ::testing::Test {
     kill(gpsd.Pid(), SIGTERM);
     const ChildProcess::End gpsdEnd = gpsd.Wait(std::chrono::seconds(10));
     EXPECT_TRUE(gpsdEnd.ended);
-    kill(bridge.Pid(), SIGTERM);
+    kill(bridge.Pid(), signal);
     const ChildProcess::End bridgeEnd = bridge.Wait(std::chrono::seconds(10));
     EXPECT_TRUE(bridgeEnd.ended);
     EXPECT_TRUE(bridgeEnd.bySignal);
-    EXPECT_EQ(bridgeEnd.status, SIGTERM);
+    EXPECT_EQ(bridgeEnd.status, signal);
 
     ASSERT_FALSE(watched.tpv.is_null()) << "no TPV with a position; gpsd said:\n"
                                         << watched.seen << testing_support::ReadText(m_dir / "gpsd.err");
@@ -208,15 +209,15 @@ class GpsdTest : public ::testing::Test {
   std::string m_source;
 };
 
-TEST_F(GpsdTest, ThroughThePseudoTerminal) {
+TEST_F(GpsdTest, ThroughThePseudoTerminalEndedBySigint) {
   m_link = m_dir / "gps0";
-  ForwardAndWatch({"--pty", "--link", m_link.string()});
+  ForwardAndWatch({"--pty", "--link", m_link.string()}, SIGINT);
   EXPECT_TRUE(m_source.starts_with("/dev/pts/")) << m_source;
   EXPECT_FALSE(fs::is_symlink(fs::symlink_status(m_link)));  // removed at the end
 }
 
-TEST_F(GpsdTest, ThroughTcp) {
-  ForwardAndWatch({"--listen", "127.0.0.1:0"});
+TEST_F(GpsdTest, ThroughTcpEndedBySigterm) {
+  ForwardAndWatch({"--listen", "127.0.0.1:0"}, SIGTERM);
   EXPECT_TRUE(m_source.starts_with("tcp://127.0.0.1:")) << m_source;
 }
 
