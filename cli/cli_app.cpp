@@ -7,6 +7,7 @@
 #include "cli/device_commands.h"
 #include "cli/gps_forward_command.h"
 #include "cli/plan_command.h"
+#include "cli/updater_commands.h"
 
 namespace cli {
 
@@ -21,6 +22,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   const DeviceCommands commands = AddDeviceCommands(app, device);
   DecodeOptions decodeOptions;
   CLI::App* decode = AddDecodeCommand(app, decodeOptions);
+  UpdaterCommands updaterCommands(app);
   GpsForwardOptions gpsForwardOptions;
   CLI::App* gpsForward = AddGpsForwardCommand(app, gpsForwardOptions);
 
@@ -34,6 +36,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   if (plan->parsed()) return RunPlan(planOptions, std::cin, out);
   if (decode->parsed()) return RunDecode(decodeOptions, out, err);
+  if (auto status = updaterCommands.RunParsed(out, err)) return *status;
   if (gpsForward->parsed()) return RunGpsForward(gpsForwardOptions, out, err);
   const DeviceOptions& d = device.device;
   if (commands.list->parsed()) return RunList(d, out, err);

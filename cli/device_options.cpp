@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "cli/exit_status.h"
@@ -9,6 +10,7 @@
 #include "hid/hidapi/hidapi_bus.h"
 #include "sim/sim_config.h"
 #include "sim/simulation.h"
+#include "sim/simulation_state.h"
 
 namespace cli {
 namespace {
@@ -34,8 +36,13 @@ void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
       ->group("")
       ->check(UserFile(sim::kMaxSimulationFileBytes));
   command
-      .add_option("--simulation-log", options.simulationLog,
+      .add_option("--simulation-log", options.simulationLogFile,
                   "with --simulate: write every request the simulated devices receive to FILE")
+      ->check(NonEmpty());
+  command
+      .add_option("--simulation-state", options.simulationStateFile,
+                  "with --simulate: load the simulated devices' state from FILE when it exists and write it "
+                  "back at exit")
       ->check(NonEmpty());
   command.add_flag("--json", options.json, "answer in JSON");
 }
@@ -55,23 +62,42 @@ std::vector<std::string> SplitSimulateArguments(int argc, const char* const* arg
   return args;
 }
 
+std::string UsageProblem(const DeviceOptions& options) {
+  if (options.simulate) return {};
+  if (!options.simulationFile.empty()) return "--simulate=FILE needs --simulate";
+  if (!options.simulationLogFile.empty()) return "--simulation-log needs --simulate";
+  if (!options.simulationStateFile.empty()) return "--simulation-state needs --simulate";
+  return {};
+}
+
 std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::string& error) {
   if (!options.simulate) return std::make_unique<hid::HidapiBus>();
-  return sim::StartSimulation({options.simulationFile, options.simulationLog}, clock, error);
+  return sim::MakeSimulation({options.simulationFile, options.simulationLogFile, options.simulationStateFile},
+                             clock, error);
+}
+
+bool SaveState(const DeviceOptions& options, const hid::Bus& bus, std::string& error) {
+  const auto* simulated = dynamic_cast<const sim::SimBus*>(&bus);
+  if (options.simulationStateFile.empty() || simulated == nullptr) return true;
+  return sim::SaveSimulationState(options.simulationStateFile, *simulated, error);
 }
 
 OpenDevice::~OpenDevice() {
-  if (m_session) m_session->Unload();
+  if (!m_session) return;
+  m_session->Unload();
+  std::string error;
+  if (!SaveState(m_options, *m_bus, error)) std::fprintf(stderr, "quorvel-cli: %s\n", error.c_str());
 }
 
 std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, std::ostream& err, int& status) {
   status = kExitFailed;
-  if (!options.simulate && (!options.simulationFile.empty() || !options.simulationLog.empty())) {
-    err << "quorvel-cli: --simulation-file and --simulation-log need --simulate\n";
+  if (const std::string problem = UsageProblem(options); !problem.empty()) {
+    err << "quorvel-cli: " << problem << "\n";
     status = kExitUsage;
     return nullptr;
   }
   std::unique_ptr<OpenDevice> device(new OpenDevice);
+  device->m_options = options;
   std::string error;
   device->m_bus = MakeBus(options, device->m_clock, error);
   if (!device->m_bus) {

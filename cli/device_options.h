@@ -19,20 +19,27 @@ namespace cli {
 struct DeviceOptions {
   std::optional<std::string> serial;  // none: the one device attached
   bool simulate = false;
-  std::string simulationFile;  // with simulate: the devices' file (empty: the default device)
-  std::string simulationLog;   // with simulate: the request log
+  std::string simulationFile;       // with simulate: the devices' file (empty: the default device)
+  std::string simulationLogFile;    // with simulate: the request log
+  std::string simulationStateFile;  // with simulate: the devices' state, loaded when it exists, saved at exit
   bool json = false;
 };
 
-// Registers --serial, --simulate[=FILE], --simulation-log and --json on `command`.
+// Registers --serial, --simulate[=FILE], --simulation-log, --simulation-state
+// and --json on `command`.
 void AddDeviceOptions(CLI::App& command, DeviceOptions& options);
+
+// What is wrong with the options as a whole ("--simulation-log needs
+// --simulate"); empty when nothing.
+std::string UsageProblem(const DeviceOptions& options);
 
 // `--simulate=FILE` becomes `--simulate --simulation-file FILE`, so that a
 // plain `--simulate` never takes the next argument for its file.
 std::vector<std::string> SplitSimulateArguments(int argc, const char* const* argv);
 
 // A bus, a clock and a session on the device the options select, opened and
-// read back as the window does at its start. Closes as the window's unload.
+// read back as the window does at its start. Closes as the window's unload,
+// then saves the simulated devices' state when asked to.
 class OpenDevice {
  public:
   ~OpenDevice();
@@ -52,6 +59,7 @@ class OpenDevice {
  private:
   OpenDevice() = default;
 
+  DeviceOptions m_options;
   platform::SteadyClock m_clock;
   std::unique_ptr<hid::Bus> m_bus;
   std::unique_ptr<config::session::DeviceSession> m_session;
@@ -62,5 +70,7 @@ class OpenDevice {
 // The bus the options name: the simulated devices or the real ones. Null
 // with `error` when the simulation cannot start.
 std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::string& error);
+// With --simulation-state: writes the simulated devices' state back.
+bool SaveState(const DeviceOptions& options, const hid::Bus& bus, std::string& error);
 
 }  // namespace cli

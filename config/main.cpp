@@ -45,18 +45,29 @@ int Run(int argc, char* argv[]) {
   config::window::frmMain window({session, prompter, clock, nullptr,
                                   options->simulate ? nullptr : &systemClock,
                                   options->mapHost.toStdString()});
+  // The simulated devices' state goes back to the state file however the
+  // program ends: a close, or a termination signal.
+  const auto saveState = [&] {
+    QString saveError;
+    if (gui::SaveSimulationState(*options, *bus, saveError)) return true;
+    std::fprintf(stderr, "quorvel-config: %s\n", qPrintable(saveError));
+    return false;
+  };
   // SIGTERM, SIGINT and SIGHUP close the window (its unload runs), then end
   // the program by the signal.
-  gui::SignalClose closeOnSignal(window);
+  gui::SignalClose closeOnSignal([&] {
+    window.close();
+    saveState();
+  });
   if (options->searchPauseMs > 0) {
     window.findChild<config::planner::ui::SearchRunner*>(QStringLiteral("SearchRunner"))
         ->SetPauseAtEachReport(std::chrono::milliseconds(options->searchPauseMs));
   }
   window.Load();
 
+  int status = 0;
   if (!options->dumpStateFile.isEmpty() || !options->screenshotFile.isEmpty()) {
     QApplication::processEvents();
-    int status = 0;
     if (!options->dumpStateFile.isEmpty() && !gui::DumpWindowState(window, options->dumpStateFile)) {
       std::fprintf(stderr, "quorvel-config: cannot write %s\n", qPrintable(options->dumpStateFile));
       status = 1;
@@ -66,13 +77,14 @@ int Run(int argc, char* argv[]) {
       status = 1;
     }
     window.close();
-    // A signal that came while the window was captured ends the program by it.
-    if (const int signal = platform::termination_signals::Caught()) {
-      platform::termination_signals::EndBySignal(signal);
-    }
-    return status;
+  } else {
+    status = QApplication::exec();
   }
-  return QApplication::exec();
+  if (!saveState() && status == 0) status = 1;
+  // A signal that came while the window was captured ends the program by it.
+  if (const int signal = platform::termination_signals::Caught())
+    platform::termination_signals::EndBySignal(signal);
+  return status;
 }
 
 }  // namespace

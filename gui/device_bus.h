@@ -15,4 +15,8 @@ namespace gui {
 std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform::Clock& clock,
                                         QString& error);
 
+// With --simulation-state: writes the simulated devices' state to its file.
+// True when there is nothing to write or it was written.
+bool SaveSimulationState(const ProgramOptions& options, const hid::Bus& bus, QString& error);
+
 }  // namespace gui

@@ -28,7 +28,8 @@ QString OutputPathProblem(const QString& path) {
 
 }  // namespace
 
-std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description) {
+std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description,
+                                                  const QList<QCommandLineOption>& extraOptions) {
   QCommandLineParser parser;
   parser.setApplicationDescription(description);
   parser.addHelpOption();
@@ -65,9 +66,17 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
                      "default) or host:port; always https. Also from the environment variable "
                      "QUORVEL_MAP_HOST."),
       QStringLiteral("HOST"));
+  const QCommandLineOption simulationState(
+      QStringLiteral("simulation-state"),
+      QStringLiteral("With --simulate: load the simulated devices' state (mode, firmware version, "
+                     "serial number, stored settings) from FILE when it exists, and write it back at "
+                     "exit, so that the next run continues where this one left off."),
+      QStringLiteral("FILE"));
   parser.addOption(simulate);
   parser.addOption(mapHost);
   parser.addOption(simulationLog);
+  parser.addOption(simulationState);
+  for (const QCommandLineOption& option : extraOptions) parser.addOption(option);
   parser.addOption(slowSearch);
   parser.addOption(screenshot);
   parser.addOption(dumpState);
@@ -103,7 +112,7 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
       return std::nullopt;
     }
   }
-  for (const QCommandLineOption* output : {&simulationLog, &screenshot, &dumpState}) {
+  for (const QCommandLineOption* output : {&simulationLog, &simulationState, &screenshot, &dumpState}) {
     for (const QString& path : parser.values(*output)) {
       const QString problem = OutputPathProblem(path);
       if (!problem.isEmpty()) {
@@ -112,7 +121,7 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
       }
     }
   }
-  for (const QCommandLineOption* needsSimulate : {&simulationLog, &slowSearch}) {
+  for (const QCommandLineOption* needsSimulate : {&simulationLog, &slowSearch, &simulationState}) {
     if (parser.isSet(*needsSimulate) && !simulating) {
       std::fprintf(stderr, "--%s needs --simulate\n", qPrintable(needsSimulate->names().first()));
       return std::nullopt;
@@ -147,6 +156,10 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
   options.searchPauseMs = searchPauseMs;
   options.screenshotFile = parser.value(screenshot);
   options.dumpStateFile = parser.value(dumpState);
+  options.simulationStateFile = parser.value(simulationState);
+  for (const QCommandLineOption& option : extraOptions) {
+    if (parser.isSet(option)) options.extra.insert(option.names().first(), parser.value(option));
+  }
   return options;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -17,10 +20,14 @@ struct ProgramOptions {
   QString dumpStateFile;
   // The web map's host (--map-host, else QUORVEL_MAP_HOST, else the default).
   QString mapHost = QStringLiteral("www.google.com");
+  QString simulationStateFile;   // with simulate: the devices' state, loaded when it exists, written at exit
+  QMap<QString, QString> extra;  // a program's own options that were given, by name
 };
 
 // Parses the command line; --help and --version print and exit. On a usage
 // error prints it and returns nullopt.
-std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description);
+// `extraOptions` are the program's own (each taking a value).
+std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description,
+                                                  const QList<QCommandLineOption>& extraOptions = {});
 
 }  // namespace gui

@@ -90,14 +90,33 @@ struct SimDevice {
   microseconds addedAt{0};          // the time the events count from
   std::size_t nextEvent = 0;        // the first event not yet applied
   std::vector<SimHandle*> handles;  // every handle not yet destroyed, dead ones too
+  BootloaderModel bootloader;
+  DeviceMode mode;
+  std::optional<microseconds> returnAt;  // off the bus until then, coming back in returnMode
+  DeviceMode returnMode = DeviceMode::Application;
 
   SimDevice(DeviceConfig c, std::string p)
       : config(std::move(c)),
         path(std::move(p)),
-        model(config.firmwareVersion, config.settings, config.statusFlags, config.signalLossCount) {
+        model(config.firmwareVersion, config.settings, config.statusFlags, config.signalLossCount),
+        bootloader(config.flashErased, config.applicationValid, config.bootloaderFaults),
+        mode(config.mode) {
     model.Stream().SetReceiver(config.gps);
     model.Stream().SetReplayFile(config.ubxReplayFile);
   }
+
+  bool InBootloader() const { return mode == DeviceMode::Bootloader; }
+  // The mode a power-up starts in.
+  DeviceMode PowerOnMode() const {
+    return bootloader.ApplicationValid() ? DeviceMode::Application : DeviceMode::Bootloader;
+  }
+  // Where the device is, or will be when it is back: a device unplugged for
+  // good powers up again when it is next plugged in.
+  DeviceMode ModeAhead() const {
+    if (returnAt) return returnMode;
+    return plugged ? mode : PowerOnMode();
+  }
+  std::string ProductText() const { return InBootloader() ? config.product + " Bootloader" : config.product; }
 };
 
 }  // namespace
@@ -122,6 +141,13 @@ struct SimShared {
   void CatchUp(SimDevice& device, microseconds until);
   // Applies the timed events of every device that are due by now.
   void ApplyEvents();
+  // Runs what is due by now: the configured unplug, the return to the bus.
+  void Settle(SimDevice& device);
+  // Off the bus now, back after `after` in `mode`; open handles die.
+  void Leave(SimDevice& device, microseconds after, DeviceMode mode);
+  void FaultUnplug(SimDevice& device);
+  // A set-feature request that reached the device; false when it refuses it.
+  bool Deliver(SimDevice& device, std::span<const std::uint8_t> report);
 
   SimDevice& At(SimBus::DeviceId id) const {
     if (id >= devices.size()) throw std::out_of_range("sim::SimBus: no device with this id");
@@ -155,6 +181,7 @@ class SimHandle final : public hid::Device {
   hid::Transfer SendFeatureReport(std::span<const std::uint8_t> report) override {
     std::lock_guard lock(m_shared->mutex);
     m_shared->ApplyEvents();
+    m_shared->Settle(m_device);
     m_shared->CatchUp(m_device);
     std::vector<std::uint8_t> sent(report.begin(), report.end());
     if (!Alive() || TakeRefusal() || report.empty() || report[0] != 0) {
@@ -167,23 +194,25 @@ class SimHandle final : public hid::Device {
     sent.resize(std::min(sent.size(), length));
     std::vector<std::uint8_t> received = sent;
     received.resize(length, 0);
-    if (!m_device.config.foreign) m_device.model.ApplyFeatureReport(received);
+    const bool taken = m_device.config.foreign || m_shared->Deliver(m_device, received);
     const std::size_t accepted = sent.size();
-    m_shared->Log(m_device, RequestKind::SendFeature, true, std::move(sent));
-    return Done(accepted);
+    m_shared->Log(m_device, RequestKind::SendFeature, taken, std::move(sent));
+    return taken ? Done(accepted) : Failed();
   }
 
   hid::Transfer GetFeatureReport(std::span<std::uint8_t> buffer) override {
     std::lock_guard lock(m_shared->mutex);
     m_shared->ApplyEvents();
+    m_shared->Settle(m_device);
     m_shared->CatchUp(m_device);
     if (!Alive() || TakeRefusal() || buffer.empty() || buffer[0] != 0) {
       m_shared->Log(m_device, RequestKind::GetFeature, false);
       return Failed();
     }
     const std::size_t length = m_device.config.featureReportLength;
-    std::vector<std::uint8_t> report = m_device.config.foreign ? std::vector<std::uint8_t>(length, 0)
-                                                               : m_device.model.NextFeatureReport(length);
+    std::vector<std::uint8_t> report = m_device.config.foreign   ? std::vector<std::uint8_t>(length, 0)
+                                       : m_device.InBootloader() ? m_device.bootloader.StatusReport(length)
+                                                                 : m_device.model.NextFeatureReport(length);
     report.resize(std::min(buffer.size(), length));
     std::copy(report.begin(), report.end(), buffer.begin());
     const std::size_t returned = report.size();
@@ -194,6 +223,7 @@ class SimHandle final : public hid::Device {
   hid::Transfer ReadInputReports(std::span<std::uint8_t> buffer) override {
     std::lock_guard lock(m_shared->mutex);
     m_shared->ApplyEvents();
+    m_shared->Settle(m_device);
     if (!Alive()) {
       m_shared->Log(m_device, RequestKind::ReadInput, false);
       return Failed();
@@ -220,14 +250,16 @@ class SimHandle final : public hid::Device {
   }
 
   std::optional<std::string> ManufacturerString() override {
-    return ReadString(RequestKind::ManufacturerString, m_device.config.manufacturer);
+    return ReadString(RequestKind::ManufacturerString,
+                      [](const SimDevice& d) { return d.config.manufacturer; });
   }
   std::optional<std::string> ProductString() override {
-    return ReadString(RequestKind::ProductString, m_device.config.product);
+    return ReadString(RequestKind::ProductString, [](const SimDevice& d) { return d.ProductText(); });
   }
   std::optional<std::string> SerialNumberString() override {
     std::lock_guard lock(m_shared->mutex);
     m_shared->ApplyEvents();
+    m_shared->Settle(m_device);
     if (!Alive() || !m_device.config.serialNumber) {
       m_shared->Log(m_device, RequestKind::SerialNumberString, false);
       return std::nullopt;
@@ -254,14 +286,16 @@ class SimHandle final : public hid::Device {
     return true;
   }
 
-  std::optional<std::string> ReadString(RequestKind kind, const std::string& value) {
+  template <typename Value>
+  std::optional<std::string> ReadString(RequestKind kind, Value value) {
     std::lock_guard lock(m_shared->mutex);
     m_shared->ApplyEvents();
+    m_shared->Settle(m_device);
     if (!Alive()) {
       m_shared->Log(m_device, kind, false);
       return std::nullopt;
     }
-    std::string text = DescriptorText(value);
+    std::string text = DescriptorText(value(m_device));
     m_shared->Log(m_device, kind, true, BytesOf(text));
     return text;
   }
@@ -285,9 +319,9 @@ void SimShared::CatchUp(SimDevice& device, microseconds now) {
   for (SimHandle* handle : device.handles) {
     if (handle->Alive()) live.push_back(handle);
   }
-  // A foreign device sends nothing; reports nobody has open are lost; of a
-  // long gap only the last 64 reports can still be queued.
-  if (!live.empty() && !device.config.foreign) {
+  // A foreign device and a bootloader send nothing; reports nobody has open
+  // are lost; of a long gap only the last 64 reports can still be queued.
+  if (!live.empty() && !device.config.foreign && !device.InBootloader()) {
     for (std::size_t k = due > kInputQueueCapacity ? due - kInputQueueCapacity : 0; k < due; ++k) {
       const microseconds at = device.nextReport + static_cast<std::int64_t>(k) * kInputReportPeriod;
       const auto report = device.model.NextInputReport(device.config.inputReportLength, at);
@@ -324,6 +358,77 @@ void SimShared::ApplyEvents() {
   }
 }
 
+void SimShared::Settle(SimDevice& device) {
+  const microseconds now = clock.Now();
+  if (device.plugged && device.config.unplugAtMs && !device.config.unplugDone &&
+      now >= device.addedAt + std::chrono::milliseconds(*device.config.unplugAtMs)) {
+    FaultUnplug(device);
+  }
+  if (!device.plugged && device.returnAt && now >= *device.returnAt) {
+    device.returnAt.reset();
+    device.plugged = true;
+    ++device.attachment;
+    device.mode = device.returnMode;
+    device.nextReport = now + kInputReportPeriod;
+  }
+}
+
+void SimShared::Leave(SimDevice& device, microseconds after, DeviceMode mode) {
+  device.plugged = false;
+  device.returnAt = clock.Now() + after;
+  device.returnMode = mode;
+}
+
+void SimShared::FaultUnplug(SimDevice& device) {
+  device.config.unplugDone = true;
+  device.bootloader.ClearUnplugFault();
+  device.plugged = false;
+  device.returnAt.reset();
+  if (device.config.replugAfterMs) {
+    Leave(device, std::chrono::milliseconds(*device.config.replugAfterMs), device.PowerOnMode());
+  }
+}
+
+bool SimShared::Deliver(SimDevice& device, std::span<const std::uint8_t> report) {
+  const microseconds away = std::chrono::milliseconds(device.config.reenumerationMs);
+  if (auto serial = SerialNumberIn(report)) {
+    device.config.serialNumber = std::move(*serial);
+    return true;
+  }
+  if (!device.InBootloader()) {
+    if (IsBootloaderSwitch(report)) {
+      Leave(device, away, DeviceMode::Bootloader);
+    } else {
+      device.model.ApplyFeatureReport(report);
+    }
+    return true;
+  }
+  switch (device.bootloader.Apply(report)) {
+    case BootloaderAction::Accept:
+      // Writing flash takes time: the request returns when it is done.
+      clock.Sleep(std::chrono::milliseconds(device.config.recordWriteMs));
+      return true;
+    case BootloaderAction::Refuse:
+      return false;
+    case BootloaderAction::Unplug:
+      FaultUnplug(device);
+      return false;
+    case BootloaderAction::Leave:
+      if (device.bootloader.ReturnMode() == DeviceMode::Application) {
+        // The new firmware starts afresh with the stored settings.
+        device.config.firmwareVersion = device.bootloader.InstalledVersion();
+        DeviceModel fresh(device.config.firmwareVersion, device.model.Settings(), device.model.StatusFlags(),
+                          device.model.SignalLossCount());
+        fresh.Stream().SetReplayFile(device.config.ubxReplayFile);
+        fresh.Stream().SetReceiver(device.config.gps);
+        device.model = std::move(fresh);
+      }
+      Leave(device, away, device.bootloader.ReturnMode());
+      return true;
+  }
+  return false;
+}
+
 struct SimBus::Impl {
   std::shared_ptr<SimShared> shared;
 };
@@ -339,8 +444,8 @@ SimBus::DeviceId SimBus::Add(DeviceConfig config) {
   std::lock_guard lock(shared.mutex);
   const DeviceId id = shared.devices.size();
   auto device = std::make_unique<SimDevice>(std::move(config), "sim:" + std::to_string(id));
-  device->nextReport = shared.clock.Now() + kInputReportPeriod;
   device->addedAt = shared.clock.Now();
+  device->nextReport = shared.clock.Now() + kInputReportPeriod;
   device->model.Stream().SetTimeOrigin(device->addedAt);
   shared.devices.push_back(std::move(device));
   return id;
@@ -358,6 +463,8 @@ void SimBus::Replug(DeviceId id) {
   SimDevice& device = shared.At(id);
   if (device.plugged) return;
   device.plugged = true;
+  device.returnAt.reset();
+  device.mode = device.PowerOnMode();
   ++device.attachment;
   device.nextReport = shared.clock.Now() + kInputReportPeriod;
 }
@@ -430,6 +537,30 @@ const DeviceModel& SimBus::Model(DeviceId id) const {
   return m_impl->shared->At(id).model;
 }
 
+DeviceMode SimBus::Mode(DeviceId id) const {
+  auto& shared = *m_impl->shared;
+  std::lock_guard lock(shared.mutex);
+  SimDevice& device = shared.At(id);
+  shared.Settle(device);
+  return device.ModeAhead();
+}
+
+DeviceConfig SimBus::Current(DeviceId id) const {
+  auto& shared = *m_impl->shared;
+  std::lock_guard lock(shared.mutex);
+  SimDevice& device = shared.At(id);
+  shared.Settle(device);
+  DeviceConfig current = device.config;
+  current.mode = device.ModeAhead();
+  current.applicationValid = device.bootloader.ApplicationValid();
+  current.flashErased = device.bootloader.FlashErased();
+  if (current.unplugDone) current.bootloaderFaults.unplugAtRecord = 0;
+  current.settings = device.model.Settings();
+  current.statusFlags = device.model.StatusFlags();
+  current.signalLossCount = device.model.SignalLossCount();
+  return current;
+}
+
 void SimBus::SetLogEmptyInputReads(bool on) {
   std::lock_guard lock(m_impl->shared->mutex);
   m_impl->shared->logEmptyInputReads = on;
@@ -441,19 +572,26 @@ std::vector<hid::DeviceInfo> SimBus::Enumerate() {
   shared.ApplyEvents();
   std::vector<hid::DeviceInfo> list;
   for (const auto& device : shared.devices) {
+    shared.Settle(*device);
     if (!device->plugged) continue;
     const DeviceConfig& c = device->config;
     hid::DeviceInfo info;
     info.path = device->path;
-    info.vendorId = c.vendorId != 0 ? c.vendorId : hid::identity::DeviceVendorId;
-    info.productId = c.productId != 0 ? c.productId : hid::identity::DeviceProductId;
-    info.releaseNumber = c.firmwareVersion;
+    if (device->InBootloader()) {
+      info.vendorId = hid::identity::BootloaderVendorId;
+      info.productId = hid::identity::BootloaderProductId;
+      info.releaseNumber = kBootloaderRelease;
+    } else {
+      info.vendorId = c.vendorId != 0 ? c.vendorId : hid::identity::DeviceVendorId;
+      info.productId = c.productId != 0 ? c.productId : hid::identity::DeviceProductId;
+      info.releaseNumber = c.firmwareVersion;
+    }
     if (c.serialNumber) {
       std::string serial = DescriptorText(*c.serialNumber);
       if (!serial.empty()) info.serialNumber = std::move(serial);  // empty counts as none
     }
     info.manufacturer = DescriptorText(c.manufacturer);
-    info.product = DescriptorText(c.product);
+    info.product = DescriptorText(device->ProductText());
     list.push_back(std::move(info));
   }
   return list;
@@ -474,6 +612,7 @@ hid::OpenResult SimBus::Open(const std::string& path) {
     return result;
   }
   SimDevice& device = **found;
+  shared.Settle(device);
   if (!device.plugged) {
     result.error = hid::OpenError::NotFound;
     result.raw = ENOENT;

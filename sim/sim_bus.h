@@ -11,6 +11,7 @@
 
 #include "hid/bus.h"
 #include "platform/clock.h"
+#include "sim/bootloader_model.h"
 #include "sim/device_model.h"
 #include "sim/gps_receiver.h"
 #include "sim/request_log.h"
@@ -51,6 +52,17 @@ struct DeviceConfig {
   GpsReceiverConfig gps;             // the synthetic GPS receiver (without a replay file)
   std::vector<TimedEvent> events;    // in time order
 
+  // Firmware and bootloader (sim/bootloader_model.h).
+  DeviceMode mode = DeviceMode::Application;
+  bool applicationValid = true;  // a power-up starts the application (else the bootloader)
+  bool flashErased = false;      // BootloaderStatus bytes 1, 2 zero: records taken without a pre-transfer
+  std::uint32_t reenumerationMs = 1500;  // off the bus after a switch or a finished transfer
+  std::uint32_t recordWriteMs = 4;       // each report the bootloader takes holds the request this long
+  BootloaderFaults bootloaderFaults;
+  std::optional<std::uint32_t> unplugAtMs;     // unplugged this long after it was added
+  std::optional<std::uint32_t> replugAfterMs;  // after the configured unplug: back this much later
+  bool unplugDone = false;                     // the configured unplug has happened (it happens once)
+
   static std::array<std::uint8_t, 42> DefaultSettingsBlock();
 };
 
@@ -65,7 +77,8 @@ class SimBus final : public hid::Bus {
 
   DeviceId Add(DeviceConfig config);  // attached at once, enumerated in the order added
   void Unplug(DeviceId id);           // open handles fail from now on
-  void Replug(DeviceId id);           // listed again, same state
+  void Replug(
+      DeviceId id);  // listed again, same state; powers up in application mode unless its flash was erased
   bool IsPlugged(DeviceId id) const;
 
   // Faults on demand.
@@ -91,6 +104,11 @@ class SimBus final : public hid::Bus {
   const DeviceModel& Model(DeviceId id) const;
   // Successful input reads that delivered nothing are not logged unless this is on.
   void SetLogEmptyInputReads(bool on);
+  // Where the device is, or will be when it is back on the bus.
+  DeviceMode Mode(DeviceId id) const;
+  // The device's configuration as it stands now: serial, firmware version,
+  // mode, flash, settings block and the faults already spent.
+  DeviceConfig Current(DeviceId id) const;
 
   std::vector<hid::DeviceInfo> Enumerate() override;
   hid::OpenResult Open(const std::string& path) override;

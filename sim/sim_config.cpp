@@ -289,6 +289,17 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
   auto flag = [](bool& field) {
     return [&field](const json& v, const std::string& at) { field = ReadBool(v, at); };
   };
+  constexpr std::uint64_t kMaxDelayMs = 600000;  // ten minutes
+  auto u32 = [](std::uint32_t& field, std::uint64_t min, std::uint64_t max) {
+    return [&field, min, max](const json& v, const std::string& at) {
+      field = static_cast<std::uint32_t>(ReadInteger(v, at, min, max));
+    };
+  };
+  auto optionalU32 = [](std::optional<std::uint32_t>& field) {
+    return [&field](const json& v, const std::string& at) {
+      field = static_cast<std::uint32_t>(ReadInteger(v, at, 0, kMaxDelayMs));
+    };
+  };
   ReadObject(object, where,
              {{"serial",
                [&](const json& v, const std::string& at) {
@@ -338,7 +349,24 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                  std::stable_sort(c.events.begin(), c.events.end(),
                                   [](const TimedEvent& a, const TimedEvent& b) { return a.at < b.at; });
                }},
-              {"settings", [&](const json& v, const std::string& at) { ReadSettings(v, at, c.settings); }}});
+              {"settings", [&](const json& v, const std::string& at) { ReadSettings(v, at, c.settings); }},
+              {"mode",
+               [&](const json& v, const std::string& at) {
+                 const std::string mode = ReadString(v, at);
+                 if (mode != "application" && mode != "bootloader") {
+                   Fail(at, "expected \"application\" or \"bootloader\", got " + Describe(v));
+                 }
+                 // A device that starts in its bootloader has no application to start.
+                 c.mode = mode == "bootloader" ? DeviceMode::Bootloader : DeviceMode::Application;
+                 c.applicationValid = c.mode == DeviceMode::Application;
+               }},
+              {"flash_erased", flag(c.flashErased)},
+              {"reenumeration_ms", u32(c.reenumerationMs, 0, kMaxDelayMs)},
+              {"record_write_ms", u32(c.recordWriteMs, 0, 1000)},
+              {"refuse_record", u32(c.bootloaderFaults.refuseRecord, 1, 0xFFFFFFFF)},
+              {"unplug_at_record", u32(c.bootloaderFaults.unplugAtRecord, 1, 0xFFFFFFFF)},
+              {"unplug_at_ms", optionalU32(c.unplugAtMs)},
+              {"replug_after_ms", optionalU32(c.replugAfterMs)}});
   return c;
 }
 

@@ -3,34 +3,36 @@
 #include <cstdio>
 
 #include "sim/sim_config.h"
+#include "sim/simulation_state.h"
 
 namespace sim {
 
-std::unique_ptr<SimBus> StartSimulation(const SimulationRequest& request, platform::Clock& clock,
-                                        std::string& error) {
+std::unique_ptr<SimBus> MakeSimulation(const SimulationOptions& options, platform::Clock& clock,
+                                       std::string& error) {
   std::vector<DeviceConfig> devices;
-  if (request.file.empty()) {
+  if (options.file.empty()) {
     devices = DefaultSimulation();
   } else {
-    auto loaded = LoadSimulation(request.file, error);
+    auto loaded = LoadSimulation(options.file, error);
     if (!loaded) return nullptr;
     devices = std::move(*loaded);
   }
+  if (!options.stateFile.empty() && !LoadSimulationState(options.stateFile, devices, error)) return nullptr;
   auto bus = std::make_unique<SimBus>(clock);
   AddDevices(*bus, devices);
 
-  if (!request.logFile.empty()) {
+  if (!options.logFile.empty()) {
     // Line-buffered, so that whoever reads the file sees each request at once.
-    std::shared_ptr<std::FILE> file(std::fopen(request.logFile.c_str(), "w"), [](std::FILE* f) {
+    std::shared_ptr<std::FILE> file(std::fopen(options.logFile.c_str(), "w"), [](std::FILE* f) {
       if (f != nullptr) std::fclose(f);
     });
     if (!file) {
-      error = "cannot write " + request.logFile;
+      error = "cannot write " + options.logFile;
       return nullptr;
     }
     std::setvbuf(file.get(), nullptr, _IOLBF, 0);
     bus->Log().SetSink(
-        [file](const Request& logged) { std::fprintf(file.get(), "%s\n", ToString(logged).c_str()); });
+        [file](const Request& request) { std::fprintf(file.get(), "%s\n", ToString(request).c_str()); });
   }
   return bus;
 }

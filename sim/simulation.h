@@ -1,5 +1,13 @@
 #pragma once
 
+// The simulated bus a program asks for on its command line, without Qt:
+//
+//   sim::SimulationOptions options{file, logFile, stateFile};   // each may be empty
+//   std::string error;
+//   auto bus = sim::MakeSimulation(options, clock, error);      // null: error says why
+//   ...
+//   sim::SaveSimulationState(options.stateFile, *bus, error);   // at exit, with a state file
+
 #include <memory>
 #include <string>
 
@@ -8,17 +16,13 @@
 
 namespace sim {
 
-// How a program was asked to simulate: the devices' file (empty: the default
-// device) and the file that receives the request log (empty: none).
-struct SimulationRequest {
-  std::string file;
-  std::string logFile;
+struct SimulationOptions {
+  std::string file;       // --simulate=FILE; empty: the default device
+  std::string logFile;    // --simulation-log: every request, a line each, as it happens
+  std::string stateFile;  // --simulation-state: loaded when it exists
 };
 
-// The simulated bus the request describes, its log written to the log file a
-// line per request as it happens. Null, with `error` saying why, when either
-// file cannot be used.
-std::unique_ptr<SimBus> StartSimulation(const SimulationRequest& request, platform::Clock& clock,
-                                        std::string& error);
+std::unique_ptr<SimBus> MakeSimulation(const SimulationOptions& options, platform::Clock& clock,
+                                       std::string& error);
 
 }  // namespace sim

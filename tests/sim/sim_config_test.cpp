@@ -105,9 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"UnknownDeviceKey", R"({"devices":[{"serail":"A"}]})",
                 "devices[0].serail: unknown key (known keys: events, feature_report_length, "
-                "firmware, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
-                "manufacturer, permission_denied, product, product_id, serial, settings, "
-                "signal_loss_count, status_flags, ubx_replay, vendor_id)"},
+                "firmware, flash_erased, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
+                "manufacturer, mode, permission_denied, product, product_id, record_write_ms, "
+                "reenumeration_ms, refuse_record, replug_after_ms, serial, settings, signal_loss_count, "
+                "status_flags, ubx_replay, unplug_at_ms, unplug_at_record, vendor_id)"},
         BadCase{"FirmwareNotANumber", R"({"devices":[{"firmware":"two hundred"}]})",
                 "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
                 "string), got \"two hundred\""},
@@ -136,9 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "string), got \"012345678901234567890123456789012345..."},
         BadCase{"UnknownKeyWithControlCharacters", "{\"devices\":[{\"a\\nb\":1}]}",
                 "devices[0].\"a\\nb\": unknown key (known keys: events, feature_report_length, "
-                "firmware, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
-                "manufacturer, permission_denied, product, product_id, serial, settings, "
-                "signal_loss_count, status_flags, ubx_replay, vendor_id)"},
+                "firmware, flash_erased, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
+                "manufacturer, mode, permission_denied, product, product_id, record_write_ms, "
+                "reenumeration_ms, refuse_record, replug_after_ms, serial, settings, signal_loss_count, "
+                "status_flags, ubx_replay, unplug_at_ms, unplug_at_record, vendor_id)"},
         BadCase{"ReplayIsADirectory", R"({"devices":[{"ubx_replay":"."}]})",
                 "devices[0].ubx_replay: is a directory: ./."},
         BadCase{"ReplayIsADevice", R"({"devices":[{"ubx_replay":"/dev/zero"}]})",

@@ -12,6 +12,7 @@
 #include "config/planner/presets.h"
 #include "config/planner/ui/search_runner.h"
 #include "config/window/input_boxes.h"
+#include "gui/box_mark.h"
 
 namespace config::planner::ui {
 namespace {
@@ -338,12 +339,12 @@ window::PromptAnswer PlannerPanel::Show(const PlanMessage& message) {
 // The BW box stays marked until its text changes or a write passes.
 void PlannerPanel::MarkBwInvalid() {
   QLineEdit* bw = m_controls.boxes.BW;
-  window::MarkBoxInvalid(bw, tr("BW takes a whole number from 0 to 255"));
+  gui::MarkBoxInvalid(bw, tr("BW takes a whole number from 0 to 255"));
   bw->setFocus();
 }
 
 void PlannerPanel::ClearBwMark() {
-  window::ClearBoxMark(m_controls.boxes.BW);
+  gui::ClearBoxMark(m_controls.boxes.BW);
 }
 
 }  // namespace config::planner::ui

@@ -11,6 +11,7 @@
 
 #include "config/settings/byte_text.h"
 #include "config/window/input_boxes.h"
+#include "gui/box_mark.h"
 
 namespace config::settings::ui {
 namespace {
@@ -25,7 +26,7 @@ std::optional<std::uint8_t> ReadByteBox(const QLineEdit* box) {
 // A REG or DATA text that is not a byte stays marked until the text changes
 // or a write with two valid texts is sent.
 void MarkByteBoxInvalid(QLineEdit* box) {
-  window::MarkBoxInvalid(box, QObject::tr("Not a byte: enter a number from 0 to 255, or &H00 to &HFF"));
+  gui::MarkBoxInvalid(box, QObject::tr("Not a byte: enter a number from 0 to 255, or &H00 to &HFF"));
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ SettingsPanel::SettingsPanel(Controls controls, session::DeviceSession& session,
   connect(c.Framerate, &QComboBox::activated, this, [this](int) { TimecodeClick(); });
   connect(c.TimezoneOffset, &QComboBox::activated, this, [this](int) { TimezoneOffsetClick(); });
   for (QLineEdit* box : {c.REG, c.DATA}) {
-    connect(box, &QLineEdit::textChanged, box, [box] { window::ClearBoxMark(box); });
+    connect(box, &QLineEdit::textChanged, box, [box] { gui::ClearBoxMark(box); });
   }
 }
 
@@ -79,8 +80,8 @@ void SettingsPanel::WriteRegisterClick() {
     if (!value) MarkByteBoxInvalid(c.DATA);
     (reg ? c.DATA : c.REG)->setFocus();
   } else if (outcome.WasSent()) {
-    window::ClearBoxMark(c.REG);
-    window::ClearBoxMark(c.DATA);
+    gui::ClearBoxMark(c.REG);
+    gui::ClearBoxMark(c.DATA);
   }
 }
 

@@ -1,0 +1,83 @@
+#include "cli/progress_printer.h"
+
+#include <nlohmann/json.hpp>
+
+namespace cli {
+namespace {
+
+const char* PhaseName(updater::Phase phase) {
+  switch (phase) {
+    case updater::Phase::Idle:
+      return "idle";
+    case updater::Phase::Switching:
+      return "switching";
+    case updater::Phase::WaitingForBootloader:
+      return "waiting_for_bootloader";
+    case updater::Phase::Transfer:
+      return "transfer";
+    case updater::Phase::Finishing:
+      return "finishing";
+    case updater::Phase::Done:
+      return "done";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void ProgressPrinter::Show(const updater::ViewState& view) {
+  if (view.button != m_caption && view.phase != updater::Phase::Idle && view.problem.empty()) {
+    m_caption = view.button;
+    Finish();
+    if (m_style == ProgressStyle::Json) {
+      m_out << nlohmann::json{{"event", "phase"}, {"phase", PhaseName(view.phase)}, {"caption", view.button}}
+                   .dump()
+            << '\n';
+    } else {
+      m_out << view.button << '\n';
+    }
+    m_out.flush();
+  }
+  if (view.phase != updater::Phase::Transfer || view.recordTotal < 2) return;
+  // Out of the whole records, so that the last one shows 100 %.
+  const std::uint32_t records = view.recordTotal - 1;
+  const int percent = static_cast<int>(100ull * view.recordsSent / records);
+  switch (m_style) {
+    case ProgressStyle::Bar:
+      if (percent == m_percent) return;
+      {
+        const int filled = percent / 5;
+        m_out << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(20 - filled), '.') << "] " << percent << "%  "
+              << view.recordsSent << "/" << records << " records" << std::flush;
+        m_barOpen = true;
+      }
+      break;
+    case ProgressStyle::Lines:
+      // A line each time a tenth is passed.
+      if (percent >= 10 && percent / 10 != m_percent / 10) {
+        m_out << percent / 10 * 10 << "% (" << view.recordsSent << " of " << records << " records)\n"
+              << std::flush;
+      }
+      break;
+    case ProgressStyle::Json:
+      if (percent == m_percent) return;
+      m_out << nlohmann::json{{"event", "progress"},
+                              {"sent", view.recordsSent},
+                              {"records", records},
+                              {"percent", percent}}
+                   .dump()
+            << '\n'
+            << std::flush;
+      break;
+  }
+  m_percent = percent;
+}
+
+void ProgressPrinter::Finish() {
+  if (!m_barOpen) return;
+  m_out << '\n' << std::flush;
+  m_barOpen = false;
+}
+
+}  // namespace cli

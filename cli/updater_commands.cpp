@@ -1,0 +1,224 @@
+#include "cli/updater_commands.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "cli/plan_command.h"
+#include "cli/progress_printer.h"
+#include "updater/reports.h"
+#include "updater/session.h"
+
+namespace cli {
+namespace {
+
+using updater::Outcome;
+using updater::Start;
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void OnStopSignal(int) {
+  g_stopRequested = 1;
+}
+
+// SIGINT and SIGTERM end a running flow as the window's close does, while
+// one of these commands runs.
+class StopOnSignals {
+ public:
+  StopOnSignals() {
+    g_stopRequested = 0;
+    m_int = std::signal(SIGINT, OnStopSignal);
+    m_term = std::signal(SIGTERM, OnStopSignal);
+  }
+  ~StopOnSignals() {
+    std::signal(SIGINT, m_int);
+    std::signal(SIGTERM, m_term);
+  }
+  StopOnSignals(const StopOnSignals&) = delete;
+  StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+ private:
+  void (*m_int)(int);
+  void (*m_term)(int);
+};
+
+// Drives the session's flow on the real clock to its end.
+template <typename OnStep>
+void RunFlow(updater::UpdaterSession& session, platform::Clock& clock, OnStep onStep) {
+  StopOnSignals signals;
+  while (auto pause = session.Step()) {
+    if (g_stopRequested != 0) session.RequestCancel();
+    onStep(session.View());
+    clock.Sleep(*pause);
+  }
+  onStep(session.View());
+}
+
+// "quorvel.bin" beside the running program.
+std::string DefaultImage() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ((ec ? std::filesystem::current_path(ec) : self.parent_path()) / "quorvel.bin").string();
+}
+
+std::string Trimmed(const std::string& caption) {
+  return caption.empty() || caption[0] != ' ' ? caption : caption.substr(1);
+}
+
+// One device session: the bus, the start-up search and what a command prints at its end.
+class Run {
+ public:
+  Run(const DeviceOptions& options, std::ostream& out, std::ostream& err)
+      : m_options(options), m_out(out), m_err(err) {}
+
+  // The bus and the start-up search; false (with the message printed) when
+  // there is no device.
+  bool Connect(int& status) {
+    std::string error;
+    m_bus = MakeBus(m_options, m_clock, error);
+    if (!m_bus) {
+      m_err << "quorvel-cli: " << error << '\n';
+      status = kExitUsage;
+      return false;
+    }
+    const std::optional<std::string>& serial = m_options.serial;
+    m_session = std::make_unique<updater::UpdaterSession>(*m_bus, m_clock, serial);
+    m_session->StartLoad();
+    RunFlow(*m_session, m_clock, [](const updater::ViewState&) {});
+    if (m_session->Link().Connected) return true;
+    m_err << "quorvel-cli: no device found in application or bootloader mode"
+          << (serial ? " with serial number " + *serial : std::string())
+          << "; check the cable and the udev rule\n";
+    status = Finish(kExitActionFailed);
+    return false;
+  }
+
+  updater::UpdaterSession& Session() { return *m_session; }
+  platform::Clock& Clock() { return m_clock; }
+
+  // Prints the result, writes the simulation state, returns the status.
+  int Finish(int status) {
+    std::string error;
+    if (m_bus && !SaveState(m_options, *m_bus, error)) {
+      m_err << "quorvel-cli: " << error << '\n';
+      if (status == kExitOk) status = kExitActionFailed;
+    }
+    return status;
+  }
+
+  int Report(bool ok, const std::string& text) {
+    const auto& captions = m_session->View().captions;
+    if (m_options.json) {
+      m_out << nlohmann::json{{"event", "result"},
+                              {"ok", ok},
+                              {"message", text},
+                              {"serial", Trimmed(captions.serialNumber)},
+                              {"version", Trimmed(captions.version)},
+                              {"mode", m_session->Link().Mode() == updater::DeviceMode::Bootloader
+                                           ? "bootloader"
+                                           : "application"}}
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            << '\n';
+    } else if (ok) {
+      m_out << text << '\n';
+    }
+    if (!ok) m_err << "quorvel-cli: " << text << '\n';
+    return Finish(ok ? kExitOk : kExitActionFailed);
+  }
+
+ private:
+  const DeviceOptions& m_options;
+  std::ostream& m_out;
+  std::ostream& m_err;
+  platform::SteadyClock m_clock;
+  std::unique_ptr<hid::Bus> m_bus;
+  std::unique_ptr<updater::UpdaterSession> m_session;
+};
+
+}  // namespace
+
+UpdaterCommands::UpdaterCommands(CLI::App& app) {
+  m_update = app.add_subcommand("update", "Send a firmware image to the device (as the quorvel window does)");
+  m_update->add_option("--image", m_image, "The firmware image (default: quorvel.bin beside quorvel-cli)");
+  AddDeviceOptions(*m_update, m_device);
+  m_bootloader =
+      app.add_subcommand("bootloader", "Switch the device to its bootloader (Force Bootloader Mode)");
+  AddDeviceOptions(*m_bootloader, m_device);
+  m_setSerial = app.add_subcommand("set-serial", "Write a six-character serial number into the device");
+  m_setSerial->add_option("SN", m_serialNumber, "The new serial number: six printable ASCII characters")
+      ->required();
+  AddDeviceOptions(*m_setSerial, m_device);
+}
+
+std::optional<int> UpdaterCommands::RunParsed(std::ostream& out, std::ostream& err) {
+  if (!m_update->parsed() && !m_bootloader->parsed() && !m_setSerial->parsed()) return std::nullopt;
+  if (const std::string problem = UsageProblem(m_device); !problem.empty()) {
+    err << "quorvel-cli: " << problem << '\n';
+    return kExitUsage;
+  }
+  if (m_update->parsed()) return RunUpdate(out, err);
+  if (m_bootloader->parsed()) return RunBootloader(out, err);
+  if (m_setSerial->parsed()) return RunSetSerial(out, err);
+  return std::nullopt;
+}
+
+int UpdaterCommands::RunUpdate(std::ostream& out, std::ostream& err) {
+  // The image first: a file that cannot be sent touches no device.
+  const auto image = updater::LoadFirmwareImage(m_image.empty() ? DefaultImage() : m_image);
+  if (!image.Sendable()) {
+    err << "quorvel-cli: " << updater::DescribeImage(image) << '\n';
+    return kExitActionFailed;
+  }
+  Run run(m_device, out, err);
+  int status = kExitOk;
+  if (!run.Connect(status)) return status;
+  const bool terminal = &out == &std::cout && isatty(STDOUT_FILENO) == 1;
+  ProgressPrinter printer(out, m_device.json ? ProgressStyle::Json
+                               : terminal    ? ProgressStyle::Bar
+                                             : ProgressStyle::Lines);
+  if (run.Session().StartUpgrade(image) != Start::Started) {
+    return run.Report(false, run.Session().View().problem);
+  }
+  RunFlow(run.Session(), run.Clock(), [&printer](const updater::ViewState& view) { printer.Show(view); });
+  printer.Finish();
+  const auto& view = run.Session().View();
+  if (run.Session().LastOutcome() == Outcome::Succeeded) {
+    return run.Report(true, "Updated: the device runs firmware" + view.captions.version + ".");
+  }
+  return run.Report(false, view.problem);
+}
+
+int UpdaterCommands::RunBootloader(std::ostream& out, std::ostream& err) {
+  Run run(m_device, out, err);
+  int status = kExitOk;
+  if (!run.Connect(status)) return status;
+  run.Session().StartForceBootloader();
+  RunFlow(run.Session(), run.Clock(), [](const updater::ViewState&) {});
+  if (run.Session().LastOutcome() == Outcome::Succeeded) {
+    return run.Report(true, "The device is in bootloader mode.");
+  }
+  return run.Report(false, run.Session().View().problem);
+}
+
+int UpdaterCommands::RunSetSerial(std::ostream& out, std::ostream& err) {
+  if (const std::string problem = updater::SerialNumberProblem(m_serialNumber); !problem.empty()) {
+    err << "quorvel-cli: set-serial " << m_serialNumber << ": " << problem << '\n';
+    return kExitUsage;
+  }
+  Run run(m_device, out, err);
+  int status = kExitOk;
+  if (!run.Connect(status)) return status;
+  run.Session().StartSetSerialNumber(m_serialNumber);
+  RunFlow(run.Session(), run.Clock(), [](const updater::ViewState&) {});
+  const std::string wanted = m_serialNumber.substr(0, updater::kSerialNumberLength);
+  const std::string now = Trimmed(run.Session().View().captions.serialNumber);
+  if (now == wanted) return run.Report(true, "The device's serial number is now " + now + ".");
+  return run.Report(false, "The device still reports the serial number " + now + ", not " + wanted + ".");
+}
+
+}  // namespace cli

@@ -1,0 +1,41 @@
+// The two service actions: Force Bootloader Mode and Set S/N.
+#include "updater/reports.h"
+#include "updater/session.h"
+
+namespace updater {
+
+using namespace std::chrono_literals;
+
+Start UpdaterSession::StartForceBootloader() {
+  if (Running() || m_view.locked) return Start::Busy;
+  if (!m_link.Connected) return Start::NotConnected;
+  return Begin(ForceBootloader());
+}
+
+Steps UpdaterSession::ForceBootloader() {
+  m_view.locked = true;
+  m_view.problem.clear();
+  m_outcome = Outcome::None;
+  co_yield SwitchToBootloader(100ms);
+  m_view.locked = false;
+  if (m_link.Connected) m_outcome = Outcome::Succeeded;
+}
+
+Start UpdaterSession::StartSetSerialNumber(std::string text) {
+  if (Running() || m_view.locked) return Start::Busy;
+  if (!m_link.Connected) return Start::NotConnected;
+  if (!SerialNumberReport(text, m_link.FeatureReportByteLength)) return Start::Refused;
+  return Begin(SetSerialNumber(std::move(text)));
+}
+
+Steps UpdaterSession::SetSerialNumber(std::string text) {
+  m_view.locked = true;
+  m_outcome = Outcome::None;
+  if (auto report = SerialNumberReport(text, m_link.FeatureReportByteLength)) m_link.Send(*report);
+  co_yield 1000ms;
+  if (!m_cancel) co_yield ShowDeviceDetails();
+  m_view.locked = false;
+  m_outcome = Outcome::Succeeded;
+}
+
+}  // namespace updater
