@@ -132,6 +132,11 @@ CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
 }
 
 int RunGpsForward(const GpsForwardOptions& options, std::ostream& out, std::ostream& err) {
+  // Bad usage before anything is made.
+  if (const std::string problem = UsageProblem(options.device); !problem.empty()) {
+    err << "quorvel-cli: " << problem << "\n";
+    return kExitUsage;
+  }
   if (!signals::Install()) {
     err << "quorvel-cli gps-forward: cannot set up the handling of termination signals\n";
     return kExitFailed;

@@ -144,6 +144,17 @@ TEST_F(GpsForwardRefusalTest, BadUsageExitsWith2) {
   }
 }
 
+TEST_F(GpsForwardRefusalTest, ASimulationLogWithoutSimulateIsBadUsageBeforeTheLinkIsMade) {
+  const fs::path link = m_dir / "gps0";
+  const std::vector<std::string> all{"quorvel-cli", "gps-forward", "--simulation-log", Log().string(),
+                                     "--pty",       "--link",      link.string()};
+  std::vector<const char*> argv;
+  for (const auto& arg : all) argv.push_back(arg.c_str());
+  EXPECT_EQ(RunCli(static_cast<int>(argv.size()), argv.data(), out, err), 2);
+  EXPECT_EQ(err.str(), "quorvel-cli: --simulation-log needs --simulate\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+}
+
 TEST_F(GpsForwardRefusalTest, ALinkPathInTheWayIsLeftAsItIs) {
   const fs::path file = m_dir / "file";
   std::ofstream(file) << "keep me";
