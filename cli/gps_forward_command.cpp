@@ -117,9 +117,8 @@ CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
                                   "is tcp://ADDRESS:PORT")
                      ->check(kListenAddress);
   pty->excludes(listen);
-  command->callback([command, pty, listen] {
+  command->callback([pty, listen] {
     if (pty->count() == 0 && listen->count() == 0) throw CLI::RequiredError("--pty or --listen");
-    (void)command;
   });
   command->footer(
       "Opens the device as the configuration window does (so that its receiver sends NAV-PVT, NAV-SVINFO\n"
