@@ -5,6 +5,7 @@
 
 #include "cli/decode_command.h"
 #include "cli/device_commands.h"
+#include "cli/gps_forward_command.h"
 #include "cli/plan_command.h"
 #include "cli/updater_commands.h"
 
@@ -22,6 +23,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   DecodeOptions decodeOptions;
   CLI::App* decode = AddDecodeCommand(app, decodeOptions);
   UpdaterCommands updaterCommands(app);
+  GpsForwardOptions gpsForwardOptions;
+  CLI::App* gpsForward = AddGpsForwardCommand(app, gpsForwardOptions);
 
   try {
     app.parse(ArgumentsToParse(*plan, SplitSimulateArguments(argc, argv)));
@@ -34,6 +37,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   if (plan->parsed()) return RunPlan(planOptions, std::cin, out);
   if (decode->parsed()) return RunDecode(decodeOptions, out, err);
   if (auto status = updaterCommands.RunParsed(out, err)) return *status;
+  if (gpsForward->parsed()) return RunGpsForward(gpsForwardOptions, out, err);
   const DeviceOptions& d = device.device;
   if (commands.list->parsed()) return RunList(d, out, err);
   if (commands.show->parsed()) return RunShow(d, out, err);

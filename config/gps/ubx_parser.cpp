@@ -67,7 +67,8 @@ std::optional<UbxMessage> UbxParser::Feed(std::uint8_t byte) {
     case State::ReadChecksumB:
       m_state = State::WaitSync1;
       if (byte != m_checksumB) return std::nullopt;
-      return UbxMessage{m_class, m_id, std::span<const std::uint8_t>(m_payload.data(), m_length)};
+      return UbxMessage{m_class, m_id, std::span<const std::uint8_t>(m_payload.data(), m_length), m_checksumA,
+                        m_checksumB};
   }
   m_state = State::WaitSync1;
   return std::nullopt;

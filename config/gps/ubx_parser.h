@@ -14,6 +14,8 @@ struct UbxMessage {
   std::uint8_t messageClass = 0;
   std::uint8_t id = 0;
   std::span<const std::uint8_t> payload;
+  std::uint8_t checksumA = 0;  // the frame's two checksum bytes, as received
+  std::uint8_t checksumB = 0;
 };
 
 // The UBX frame parser: sync 0xB5 0x62, class, id, 16-bit little-endian

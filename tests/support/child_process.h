@@ -15,9 +15,10 @@ namespace testing_support {
 class ChildProcess {
  public:
   // Starts `program` with `arguments`, the test's environment, every signal
-  // at its default action and unblocked; its stderr goes to `stderrFile`.
+  // at its default action and unblocked; its stderr goes to `stderrFile`,
+  // and its stdout to `stdoutFile` when one is given.
   ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-               const std::filesystem::path& stderrFile);
+               const std::filesystem::path& stderrFile, const std::filesystem::path& stdoutFile = {});
   ~ChildProcess();  // kills a child still running
 
   bool Started() const { return m_pid > 0; }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/fan_out.h"
+#include "cli/stream_forwarder.h"
+#include "config/session/device_session.h"
+
+namespace cli {
+
+// The GPS bridge's rounds, as the window's poller ticks: read the queued
+// input reports, forward the receiver's valid frames to the readers, pass the
+// clock drift to the device (command 11, then the settings read again); when
+// a read fails, drop the link, and from then on look for the device by its
+// serial number every round, reading its settings back (which switches the
+// receiver's messages on again) once it is found. What the readers write is
+// never passed to the device.
+class GpsBridge {
+ public:
+  static constexpr std::chrono::milliseconds kReportsFlowing{10};
+  static constexpr std::chrono::milliseconds kDeviceAway{250};
+  // One read asks for up to 34000 bytes of queued reports.
+  static constexpr std::size_t kReadRequest = 34000;
+
+  // `session` is open on the device `serial` and its settings were read back.
+  GpsBridge(config::session::DeviceSession& session, std::string serial, FanOut& readers,
+            std::ostream& notes);
+
+  // One round; returns how long to wait for the next one.
+  std::chrono::milliseconds Round();
+
+ private:
+  void Forward(std::span<const std::uint8_t> read);
+  void Note(const std::vector<FanOut::Change>& changes);
+
+  config::session::DeviceSession& m_session;
+  std::string m_serial;
+  FanOut& m_readers;
+  std::ostream& m_notes;
+  StreamForwarder m_forwarder;
+  std::vector<std::uint8_t> m_buffer;
+};
+
+}  // namespace cli

@@ -1,0 +1,159 @@
+#include "cli/gps_forward_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "cli/exit_status.h"
+#include "cli/fan_out.h"
+#include "cli/gps_bridge.h"
+#include "cli/listen_address.h"
+#include "cli/option_checks.h"
+#include "cli/pty_link.h"
+#include "platform/fd_wait.h"
+#include "platform/pseudo_terminal.h"
+#include "platform/tcp_listener.h"
+#include "platform/termination_signals.h"
+
+namespace cli {
+namespace {
+
+namespace signals = platform::termination_signals;
+
+// A reader's queue past this is dropped (a TCP client) or not added to (the
+// pseudo-terminal): about three minutes of the receiver's stream.
+constexpr std::size_t kReaderQueueLimit = 64 * 1024;
+
+const CLI::Validator kListenAddress(
+    [](std::string& text) {
+      std::string error;
+      return ParseListenAddress(text, error) ? std::string() : error;
+    },
+    "ADDRESS:PORT");
+
+// Where the frames go: the pseudo-terminal with its link, or the listener.
+struct Outlet {
+  std::unique_ptr<platform::TcpListener> listener;
+  std::unique_ptr<PtyLink> link;
+  std::unique_ptr<FanOut> readers;
+  nlohmann::ordered_json where;  // the first line, as JSON
+  std::string line;              // the first line, as text
+};
+
+std::unique_ptr<Outlet> MakeOutlet(const GpsForwardOptions& options, std::ostream& err) {
+  auto outlet = std::make_unique<Outlet>();
+  std::string error;
+  if (options.pty) {
+    auto pty = platform::PseudoTerminal::Open(error);
+    if (!pty) {
+      err << "quorvel-cli gps-forward: " << error << "\n";
+      return nullptr;
+    }
+    outlet->line = pty->Name();
+    outlet->where["pty"] = pty->Name();
+    if (!options.link.empty()) {
+      outlet->link = PtyLink::Make(options.link, pty->Name(), error);
+      if (!outlet->link) {
+        err << "quorvel-cli gps-forward: --link " << error << "\n";
+        return nullptr;
+      }
+      outlet->where["link"] = options.link;
+    }
+    outlet->readers = std::make_unique<FanOut>(kReaderQueueLimit, FanOut::Overflow::DropBytes);
+    outlet->readers->Add(std::move(pty));
+    return outlet;
+  }
+  const auto address = ParseListenAddress(options.listen, error);
+  if (address) outlet->listener = platform::TcpListener::Listen(address->host, address->port, error);
+  if (!outlet->listener) {
+    err << "quorvel-cli gps-forward: --listen " << options.listen << ": " << error << "\n";
+    return nullptr;
+  }
+  outlet->line = "tcp://" + outlet->listener->Address();
+  outlet->where["listen"] = outlet->listener->Address();
+  outlet->readers = std::make_unique<FanOut>(kReaderQueueLimit, FanOut::Overflow::DropReader);
+  return outlet;
+}
+
+// Forwards until a termination signal; returns it.
+int Forward(OpenDevice& device, Outlet& outlet, std::ostream& err) {
+  GpsBridge bridge(device.Session(), device.Serial(), *outlet.readers, err);
+  while (true) {
+    if (const int signal = signals::Caught()) return signal;
+    const std::chrono::milliseconds wait = bridge.Round();
+    if (outlet.listener) {
+      while (auto client = outlet.listener->Accept()) {
+        err << "quorvel-cli gps-forward: " << client->Name() << " connected\n";
+        outlet.readers->Add(std::move(client));
+      }
+    }
+    std::vector<platform::WaitFd> fds = outlet.readers->WaitFds();
+    fds.push_back({signals::ReadFd(), false});
+    if (outlet.listener) fds.push_back({outlet.listener->Fd(), false});
+    platform::WaitForAny(fds, wait);
+  }
+}
+
+}  // namespace
+
+CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
+  CLI::App* command = app.add_subcommand(
+      "gps-forward", "Forward the device's GPS receiver to a pseudo-terminal or TCP clients, e.g. for gpsd");
+  AddDeviceOptions(*command, options.device);
+  auto* pty = command->add_flag("--pty", options.pty,
+                                "make a pseudo-terminal (raw) and write the frames to it; its path is the "
+                                "first line of the output");
+  command
+      ->add_option("--link", options.link,
+                   "with --pty: a symbolic link PATH to it, removed at the end; a stale one of ours is "
+                   "replaced, anything else at PATH is refused")
+      ->check(NonEmpty())
+      ->needs(pty);
+  auto* listen = command
+                     ->add_option("--listen", options.listen,
+                                  "serve the frames to any number of TCP clients on ADDRESS:PORT (numeric, "
+                                  "e.g. 127.0.0.1:2947; port 0: any free one); the first line of the output "
+                                  "is tcp://ADDRESS:PORT")
+                     ->check(kListenAddress);
+  pty->excludes(listen);
+  command->callback([pty, listen] {
+    if (pty->count() == 0 && listen->count() == 0) throw CLI::RequiredError("--pty or --listen");
+  });
+  command->footer(
+      "Opens the device as the configuration window does (so that its receiver sends NAV-PVT, NAV-SVINFO\n"
+      "and NAV-CLOCK), and writes every complete UBX frame with a valid checksum, unchanged and in order;\n"
+      "other bytes are not forwarded. Passes the clock drift to the device as the window does, waits for\n"
+      "the device when it is unplugged, and ends on SIGINT or SIGTERM as the window's close does. What the\n"
+      "readers write (gpsd's configuration messages) is read and thrown away, never sent to the device.\n"
+      "Then: gpsd -N -n /dev/pts/N, or gpsd -N -n tcp://127.0.0.1:PORT");
+  return command;
+}
+
+int RunGpsForward(const GpsForwardOptions& options, std::ostream& out, std::ostream& err) {
+  // Bad usage before anything is made.
+  if (const std::string problem = UsageProblem(options.device); !problem.empty()) {
+    err << "quorvel-cli: " << problem << "\n";
+    return kExitUsage;
+  }
+  if (!signals::Install()) {
+    err << "quorvel-cli gps-forward: cannot set up the handling of termination signals\n";
+    return kExitFailed;
+  }
+  int signal = 0;
+  {
+    // The outlet first: a port in use or a path in the way stops the command
+    // before it touches the device. Destroyed last: the device is closed
+    // first, then the readers, then the link removed.
+    const std::unique_ptr<Outlet> outlet = MakeOutlet(options, err);
+    if (!outlet) return kExitFailed;
+    int status = kExitFailed;
+    const std::unique_ptr<OpenDevice> device = OpenDevice::Open(options.device, err, status);
+    if (!device) return status;
+    out << (options.device.json ? outlet->where.dump() : outlet->line) << std::endl;
+    signal = Forward(*device, *outlet, err);
+  }
+  signals::EndBySignal(signal);
+}
+
+}  // namespace cli

@@ -1,0 +1,119 @@
+#include "platform/tcp_listener.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr int kBacklog = 16;
+
+std::string AddressText(const sockaddr_storage& address) {
+  char host[INET6_ADDRSTRLEN] = {};
+  if (address.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+    inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
+    return "[" + std::string(host) + "]:" + std::to_string(ntohs(v6.sin6_port));
+  }
+  const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+  inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
+  return std::string(host) + ":" + std::to_string(ntohs(v4.sin_port));
+}
+
+bool SetNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// One accepted client.
+class SocketConnection final : public Connection {
+ public:
+  SocketConnection(int fd, std::string name) : m_fd(fd), m_name(std::move(name)) {}
+  ~SocketConnection() override { close(m_fd); }
+
+  std::optional<std::size_t> Write(std::span<const std::uint8_t> bytes) override {
+    if (bytes.empty()) return 0;
+    const ssize_t sent = send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent >= 0) return static_cast<std::size_t>(sent);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+    return std::nullopt;
+  }
+
+  Peer DiscardInput() override {
+    std::uint8_t drain[4096];
+    for (;;) {
+      const ssize_t got = recv(m_fd, drain, sizeof drain, MSG_DONTWAIT);
+      if (got > 0) continue;
+      if (got == 0) return Peer::Gone;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? Peer::Present : Peer::Gone;
+    }
+  }
+
+  int WaitFd() const override { return m_fd; }
+  const std::string& Name() const override { return m_name; }
+
+ private:
+  int m_fd;
+  std::string m_name;
+};
+
+}  // namespace
+
+std::unique_ptr<TcpListener> TcpListener::Listen(const std::string& host, std::uint16_t port,
+                                                 std::string& error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  if (const int failed = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); failed != 0) {
+    error = host + " is not a numeric IPv4 or IPv6 address (" + gai_strerror(failed) + ")";
+    return nullptr;
+  }
+  const int fd = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
+  if (fd < 0) {
+    error = std::string("cannot make a socket: ") + std::strerror(errno);
+    freeaddrinfo(found);
+    return nullptr;
+  }
+  const int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  // An IPv6 address means that address only, not the IPv4 ones too.
+  if (found->ai_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+  const bool bound = bind(fd, found->ai_addr, found->ai_addrlen) == 0;
+  const int bindErrno = errno;
+  freeaddrinfo(found);
+  if (!bound || listen(fd, kBacklog) != 0 || !SetNonBlocking(fd)) {
+    error = std::string("cannot listen on ") + host + " port " + service + ": " +
+            std::strerror(bound ? errno : bindErrno);
+    close(fd);
+    return nullptr;
+  }
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return std::unique_ptr<TcpListener>(new TcpListener(fd, AddressText(address)));
+}
+
+TcpListener::~TcpListener() {
+  close(m_fd);
+}
+
+std::unique_ptr<Connection> TcpListener::Accept() {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  const int fd = accept4(m_fd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<SocketConnection>(fd, AddressText(address));
+}
+
+}  // namespace platform
