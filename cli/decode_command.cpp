@@ -1,13 +1,15 @@
 #include "cli/decode_command.h"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "cli/option_checks.h"
 #include "config/gps/clock_drift.h"
 #include "config/gps/ubx_parser.h"
+#include "platform/user_file.h"
+#include "sim/sim_config.h"
 
 namespace cli {
 namespace {
@@ -44,7 +46,8 @@ CLI::App* AddDecodeCommand(CLI::App& app, DecodeOptions& options) {
   CLI::App* decode = app.add_subcommand(
       "decode", "Decode a recorded UBX byte stream as the configuration window does, with no device.");
   decode->add_option("FILE", options.file, "The recorded bytes (a raw capture of the receiver's output)")
-      ->required();
+      ->required()
+      ->check(UserFile(sim::kMaxUbxReplayBytes));
   decode->add_flag("--json", options.json, "Print one JSON object per message and line");
   decode->footer(
       "One line for every checksum-valid NAV-PVT, NAV-TIMEUTC, NAV-CLOCK and NAV-SVINFO frame, in\n"
@@ -116,14 +119,10 @@ std::string FormatDecodeText(std::string_view name, const GpsEvent& event,
 }
 
 int RunDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err) {
-  std::ifstream file(options.file, std::ios::binary);
-  if (!file) {
-    err << "quorvel-cli decode: cannot read " << options.file << "\n";
-    return kExitFailed;
-  }
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) {
-    err << "quorvel-cli decode: cannot read " << options.file << "\n";
+  std::string error;
+  const auto bytes = platform::ReadUserFile(options.file, sim::kMaxUbxReplayBytes, error);
+  if (!bytes) {
+    err << "quorvel-cli decode: " << options.file << ": " << error << "\n";
     return kExitFailed;
   }
 
@@ -131,7 +130,7 @@ int RunDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err
   const auto parser = std::make_unique<UbxParser>();
   ClockDriftFollower drift;
   const config::gps::DecodeOptions decodeOptions;
-  for (const char c : bytes) {
+  for (const char c : *bytes) {
     const auto message = parser->Feed(static_cast<std::uint8_t>(c));
     if (!message) continue;
     const std::string_view name = MessageName(*message);

@@ -131,10 +131,13 @@ TEST_F(DecodeStream, NegativeLengthFrameIsDroppedAndTheNextOneTaken) {
   EXPECT_EQ(DecodeBytes(stream, false), "NAV-SVINFO  0 bars:\n");
 }
 
-TEST(DecodeCommand, AMissingFileFails) {
+TEST(DecodeCommand, AFileThatCannotBeReadFailsAndSaysWhy) {
   std::ostringstream out, err;
   EXPECT_EQ(cli::RunDecode({"/nonexistent/capture.ubx", false}, out, err), cli::kExitFailed);
-  EXPECT_EQ(err.str(), "quorvel-cli decode: cannot read /nonexistent/capture.ubx\n");
+  EXPECT_EQ(err.str(), "quorvel-cli decode: /nonexistent/capture.ubx: no such file\n");
+  err.str("");
+  EXPECT_EQ(cli::RunDecode({"/dev/zero", false}, out, err), cli::kExitFailed);
+  EXPECT_EQ(err.str(), "quorvel-cli decode: /dev/zero: is not a regular file\n");
   EXPECT_TRUE(out.str().empty());
 }
 
