@@ -45,6 +45,12 @@ std::unique_ptr<Outlet> MakeOutlet(const GpsForwardOptions& options, std::ostrea
   auto outlet = std::make_unique<Outlet>();
   std::string error;
   if (options.pty) {
+    if (!options.link.empty()) {
+      if (const std::string problem = PtyLink::Problem(options.link); !problem.empty()) {
+        err << "quorvel-cli gps-forward: --link " << problem << "\n";
+        return nullptr;
+      }
+    }
     auto pty = platform::PseudoTerminal::Open(error);
     if (!pty) {
       err << "quorvel-cli gps-forward: " << error << "\n";

@@ -29,18 +29,21 @@ std::string InTheWay(const fs::path& link, fs::file_status status) {
 
 }  // namespace
 
-std::unique_ptr<PtyLink> PtyLink::Make(const fs::path& link, const fs::path& pty, std::string& error) {
+std::string PtyLink::Problem(const fs::path& link) {
   std::error_code failed;
   const fs::file_status status = fs::symlink_status(link, failed);
-  if (failed && failed != std::errc::no_such_file_or_directory) {
-    error = link.string() + ": " + failed.message();
-    return nullptr;
-  }
-  if (fs::exists(status)) {
-    if (const std::string why = InTheWay(link, status); !why.empty()) {
-      error = link.string() + " " + why;
-      return nullptr;
-    }
+  if (failed && failed != std::errc::no_such_file_or_directory)
+    return link.string() + ": " + failed.message();
+  if (!fs::exists(status)) return {};
+  const std::string why = InTheWay(link, status);
+  return why.empty() ? std::string() : link.string() + " " + why;
+}
+
+std::unique_ptr<PtyLink> PtyLink::Make(const fs::path& link, const fs::path& pty, std::string& error) {
+  error = Problem(link);
+  if (!error.empty()) return nullptr;
+  std::error_code failed;
+  if (fs::is_symlink(fs::symlink_status(link, failed))) {
     fs::remove(link, failed);  // the stale link of ours
     if (failed) {
       error = link.string() + ": cannot remove the stale link: " + failed.message();

@@ -19,6 +19,10 @@ class PtyLink {
   // with `error` saying what is there.
   static std::unique_ptr<PtyLink> Make(const std::filesystem::path& link, const std::filesystem::path& pty,
                                        std::string& error);
+  // Why `link` cannot be made (checked before the pseudo-terminal is, so that
+  // a refusal leaves nothing behind); empty when nothing is there or a stale
+  // link of ours.
+  static std::string Problem(const std::filesystem::path& link);
   // Removes the link, if it still points at the pseudo-terminal.
   ~PtyLink();
   PtyLink(const PtyLink&) = delete;

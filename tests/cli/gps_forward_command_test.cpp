@@ -198,6 +198,8 @@ TEST_F(GpsForwardRefusalTest, TheLinkIsMadeOverNothingOrAStaleLinkOnlyAndRemoved
   const fs::path pty = "/dev/pts/ours";
   for (const LinkCase& c : kLinkCases) {
     SCOPED_TRACE(c.name);
+    // A pseudo-terminal in use needs pseudo-terminals (/dev/pts mounted).
+    if (c.before && std::string_view(c.before) == "/dev/pts/ptmx" && !fs::exists(c.before)) continue;
     const fs::path link = m_dir / "gps0";
     fs::remove(link);
     if (c.before) fs::create_symlink(c.before, link);

@@ -210,6 +210,7 @@ class GpsdTest : public ::testing::Test {
 };
 
 TEST_F(GpsdTest, ThroughThePseudoTerminalEndedBySigint) {
+  if (!fs::exists("/dev/pts/ptmx")) GTEST_SKIP() << "no pseudo-terminals here (/dev/pts is not mounted)";
   m_link = m_dir / "gps0";
   ForwardAndWatch({"--pty", "--link", m_link.string()}, SIGINT);
   EXPECT_TRUE(m_source.starts_with("/dev/pts/")) << m_source;

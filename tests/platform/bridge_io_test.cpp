@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/pseudo_terminal.h"
@@ -92,6 +93,8 @@ TEST(TcpListener, BindsTheAddressGivenOnly) {
 }
 
 TEST(PseudoTerminal, PassesBytesUnchangedToWhoeverHasItOpen) {
+  if (!std::filesystem::exists("/dev/pts/ptmx"))
+    GTEST_SKIP() << "no pseudo-terminals here (/dev/pts is not mounted)";
   std::string error;
   const auto pty = platform::PseudoTerminal::Open(error);
   ASSERT_TRUE(pty) << error;
