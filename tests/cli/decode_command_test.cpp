@@ -76,7 +76,9 @@ TEST(RecordedCapture, HandCheckedLines) {
 class DecodeStream : public ::testing::Test {
  protected:
   std::string DecodeBytes(const Bytes& bytes, bool json = true) {
-    const auto path = std::filesystem::path(::testing::TempDir()) / "stream.ubx";
+    // One file per test: CTest runs the tests of this program side by side.
+    const auto path = std::filesystem::path(::testing::TempDir()) /
+                      (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ubx");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return Decode(path, json);
