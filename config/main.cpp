@@ -1,10 +1,14 @@
 // quorvel-config: the configuration window of the GPS clock source.
 #include <QApplication>
+#include <QCommandLineOption>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
 
+#include "config/gps/map_host.h"
 #include "config/gps/ui/timedated_clock.h"
 #include "config/planner/ui/search_runner.h"
 #include "config/session/device_session.h"
@@ -16,19 +20,45 @@
 #include "gui/window_capture.h"
 #include "platform/clock.h"
 #include "platform/last_resort.h"
-#include "platform/termination_signals.h"
 
 namespace {
+
+constexpr const char* kProgram = "quorvel-config";
+
+// The web map's host: --map-host, else QUORVEL_MAP_HOST, else the default.
+// nullopt, with a message, when it is not a host name.
+std::optional<std::string> MapHost(const gui::ProgramOptions& options) {
+  QString text = qEnvironmentVariable("QUORVEL_MAP_HOST");
+  if (options.extra.contains(QStringLiteral("map-host")))
+    text = options.extra.value(QStringLiteral("map-host"));
+  if (text.isEmpty()) return std::string(config::gps::kDefaultMapHost);
+  auto host = config::gps::ParseMapHost(text.toStdString());
+  if (!host) {
+    std::fprintf(stderr, "the map host must be a host name, as www.google.com or host:port, not \"%s\"\n",
+                 qPrintable(text));
+  }
+  return host;
+}
 
 int Run(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorvel-config"));
   QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
 
+  const QCommandLineOption mapHostOption(
+      QStringLiteral("map-host"),
+      QStringLiteral("The web map's host that a click on the position opens, as www.google.com (the "
+                     "default) or host:port; always https. Also from the environment variable "
+                     "QUORVEL_MAP_HOST."),
+      QStringLiteral("HOST"));
   const auto options = gui::ParseProgramOptions(
-      app, QStringLiteral("Configure a GPS-disciplined USB clock source: output frequency, output, LED, "
-                          "timecode and live GPS status."));
+      app,
+      QStringLiteral("Configure a GPS-disciplined USB clock source: output frequency, output, LED, "
+                     "timecode and live GPS status."),
+      {mapHostOption});
   if (!options) return 2;
+  const auto mapHost = MapHost(*options);
+  if (!mapHost) return 2;
 
   platform::SteadyClock clock;
   QString error;
@@ -42,22 +72,13 @@ int Run(int argc, char* argv[]) {
   config::session::DeviceSession session(*bus, clock);
   // A simulated receiver's time never reaches the PC clock.
   config::gps::ui::TimedatedClock systemClock;
-  config::window::frmMain window({session, prompter, clock, nullptr,
-                                  options->simulate ? nullptr : &systemClock,
-                                  options->mapHost.toStdString()});
-  // The simulated devices' state goes back to the state file however the
-  // program ends: a close, or a termination signal.
-  const auto saveState = [&] {
-    QString saveError;
-    if (gui::SaveSimulationState(*options, *bus, saveError)) return true;
-    std::fprintf(stderr, "quorvel-config: %s\n", qPrintable(saveError));
-    return false;
-  };
+  config::window::frmMain window(
+      {session, prompter, clock, nullptr, options->simulate ? nullptr : &systemClock, *mapHost});
   // SIGTERM, SIGINT and SIGHUP close the window (its unload runs), then end
   // the program by the signal.
   gui::SignalClose closeOnSignal([&] {
     window.close();
-    saveState();
+    gui::EndProgram(0, *options, *bus, kProgram);
   });
   if (options->searchPauseMs > 0) {
     window.findChild<config::planner::ui::SearchRunner*>(QStringLiteral("SearchRunner"))
@@ -65,32 +86,15 @@ int Run(int argc, char* argv[]) {
   }
   window.Load();
 
-  int status = 0;
-  if (!options->dumpStateFile.isEmpty() || !options->screenshotFile.isEmpty()) {
-    QApplication::processEvents();
-    if (!options->dumpStateFile.isEmpty() && !gui::DumpWindowState(window, options->dumpStateFile)) {
-      std::fprintf(stderr, "quorvel-config: cannot write %s\n", qPrintable(options->dumpStateFile));
-      status = 1;
-    }
-    if (!options->screenshotFile.isEmpty() && !gui::SaveScreenshot(window, options->screenshotFile)) {
-      std::fprintf(stderr, "quorvel-config: cannot write %s\n", qPrintable(options->screenshotFile));
-      status = 1;
-    }
-    window.close();
-  } else {
-    status = QApplication::exec();
-  }
-  if (!saveState() && status == 0) status = 1;
-  // A signal that came while the window was captured ends the program by it.
-  if (const int signal = platform::termination_signals::Caught())
-    platform::termination_signals::EndBySignal(signal);
-  return status;
+  const int status =
+      gui::WantsCapture(*options) ? gui::CaptureAndClose(window, *options, kProgram) : QApplication::exec();
+  return gui::EndProgram(status, *options, *bus, kProgram);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  platform::InstallTerminateHandler("quorvel-config");
+  platform::InstallTerminateHandler(kProgram);
   return platform::RunMain(
-      "quorvel-config", [&] { return Run(argc, argv); }, std::cerr);
+      kProgram, [&] { return Run(argc, argv); }, std::cerr);
 }

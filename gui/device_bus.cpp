@@ -1,6 +1,9 @@
 #include "gui/device_bus.h"
 
+#include <cstdio>
+
 #include "hid/hidapi/hidapi_bus.h"
+#include "platform/termination_signals.h"
 #include "sim/simulation.h"
 #include "sim/simulation_state.h"
 
@@ -25,6 +28,17 @@ bool SaveSimulationState(const ProgramOptions& options, const hid::Bus& bus, QSt
   if (sim::SaveSimulationState(options.simulationStateFile.toStdString(), *simulated, saveError)) return true;
   error = QString::fromStdString(saveError);
   return false;
+}
+
+int EndProgram(int status, const ProgramOptions& options, const hid::Bus& bus, const char* program) {
+  QString error;
+  if (!SaveSimulationState(options, bus, error)) {
+    std::fprintf(stderr, "%s: %s\n", program, qPrintable(error));
+    if (status == 0) status = 1;
+  }
+  if (const int signal = platform::termination_signals::Caught())
+    platform::termination_signals::EndBySignal(signal);
+  return status;
 }
 
 }  // namespace gui

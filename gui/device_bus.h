@@ -19,4 +19,10 @@ std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform:
 // True when there is nothing to write or it was written.
 bool SaveSimulationState(const ProgramOptions& options, const hid::Bus& bus, QString& error);
 
+// How a window program ends, however it ends (a close, or a termination
+// signal once its window is closed): the simulated devices' state goes back
+// to the state file (a failure is said, naming `program`, and turns a status
+// of 0 into 1); then a signal that was caught ends the program by it.
+int EndProgram(int status, const ProgramOptions& options, const hid::Bus& bus, const char* program);
+
 }  // namespace gui

@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "config/gps/map_host.h"
-
 namespace gui {
 
 namespace {
@@ -60,12 +58,6 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
                      "each progress report of the frequency search, so that a "
                      "search lasts long enough to watch and cancel."),
       QStringLiteral("MS"));
-  const QCommandLineOption mapHost(
-      QStringLiteral("map-host"),
-      QStringLiteral("The web map's host that a click on the position opens, as www.google.com (the "
-                     "default) or host:port; always https. Also from the environment variable "
-                     "QUORVEL_MAP_HOST."),
-      QStringLiteral("HOST"));
   const QCommandLineOption simulationState(
       QStringLiteral("simulation-state"),
       QStringLiteral("With --simulate: load the simulated devices' state (mode, firmware version, "
@@ -73,7 +65,6 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
                      "exit, so that the next run continues where this one left off."),
       QStringLiteral("FILE"));
   parser.addOption(simulate);
-  parser.addOption(mapHost);
   parser.addOption(simulationLog);
   parser.addOption(simulationState);
   for (const QCommandLineOption& option : extraOptions) parser.addOption(option);
@@ -138,18 +129,7 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
     }
   }
 
-  QString mapHostText = qEnvironmentVariable("QUORVEL_MAP_HOST");
-  if (parser.isSet(mapHost)) mapHostText = parser.value(mapHost);
-  std::optional<std::string> host(config::gps::kDefaultMapHost);
-  if (!mapHostText.isEmpty()) host = config::gps::ParseMapHost(mapHostText.toStdString());
-  if (!host) {
-    std::fprintf(stderr, "the map host must be a host name, as www.google.com or host:port, not \"%s\"\n",
-                 qPrintable(mapHostText));
-    return std::nullopt;
-  }
-
   ProgramOptions options;
-  options.mapHost = QString::fromStdString(*host);
   options.simulate = simulating;
   options.simulationFile = parser.value(simulate);
   options.simulationLogFile = parser.value(simulationLog);

@@ -18,8 +18,6 @@ struct ProgramOptions {
   int searchPauseMs = 0;      // with simulate: pause at each report of the frequency search
   QString screenshotFile;     // act after the load handler, then exit
   QString dumpStateFile;
-  // The web map's host (--map-host, else QUORVEL_MAP_HOST, else the default).
-  QString mapHost = QStringLiteral("www.google.com");
   QString simulationStateFile;   // with simulate: the devices' state, loaded when it exists, written at exit
   QMap<QString, QString> extra;  // a program's own options that were given, by name
 };

@@ -1,6 +1,7 @@
 #include "gui/window_capture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
+#include <cstdio>
 
 namespace gui {
 namespace {
@@ -74,6 +76,25 @@ bool DumpWindowState(const QWidget& window, const QString& path) {
 
 bool SaveScreenshot(QWidget& window, const QString& path) {
   return window.grab().save(path, "PNG");
+}
+
+bool WantsCapture(const ProgramOptions& options) {
+  return !options.dumpStateFile.isEmpty() || !options.screenshotFile.isEmpty();
+}
+
+int CaptureAndClose(QWidget& window, const ProgramOptions& options, const char* program) {
+  QApplication::processEvents();
+  int status = 0;
+  if (!options.dumpStateFile.isEmpty() && !DumpWindowState(window, options.dumpStateFile)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", program, qPrintable(options.dumpStateFile));
+    status = 1;
+  }
+  if (!options.screenshotFile.isEmpty() && !SaveScreenshot(window, options.screenshotFile)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", program, qPrintable(options.screenshotFile));
+    status = 1;
+  }
+  window.close();
+  return status;
 }
 
 }  // namespace gui

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "gui/program_options.h"
+
 class QWidget;
 
 namespace gui {
@@ -13,5 +15,12 @@ namespace gui {
 QJsonObject WindowState(const QWidget& window);
 bool DumpWindowState(const QWidget& window, const QString& path);
 bool SaveScreenshot(QWidget& window, const QString& path);
+
+// --dump-state and --screenshot: asked for on the command line.
+bool WantsCapture(const ProgramOptions& options);
+// Writes the state dump and the screenshot the options ask for, then closes
+// the window. 0, or 1 (with a message naming `program`) when a file could
+// not be written.
+int CaptureAndClose(QWidget& window, const ProgramOptions& options, const char* program);
 
 }  // namespace gui

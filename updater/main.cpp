@@ -10,10 +10,11 @@
 #include "gui/window_capture.h"
 #include "platform/clock.h"
 #include "platform/last_resort.h"
-#include "platform/termination_signals.h"
 #include "updater/ui/frm_main.h"
 
 namespace {
+
+constexpr const char* kProgram = "quorvel";
 
 int Run(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -39,12 +40,6 @@ int Run(int argc, char* argv[]) {
   const QString imagePath = options->extra.value(
       QStringLiteral("image"), QApplication::applicationDirPath() + QStringLiteral("/quorvel.bin"));
   updater::ui::frmMain window({*bus, clock, imagePath.toStdString()});
-  const auto saveState = [&] {
-    QString saveError;
-    if (gui::SaveSimulationState(*options, *bus, saveError)) return true;
-    std::fprintf(stderr, "quorvel: %s\n", qPrintable(saveError));
-    return false;
-  };
   // SIGTERM, SIGINT and SIGHUP close the window (during the record transfer
   // the close waits for its end), then end the program by the signal.
   gui::SignalClose closeOnSignal([&] {
@@ -55,39 +50,27 @@ int Run(int argc, char* argv[]) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents);
       window.close();
     }
-    saveState();
+    gui::EndProgram(0, *options, *bus, kProgram);
   });
   window.Load();
 
   int status = 0;
-  if (!options->dumpStateFile.isEmpty() || !options->screenshotFile.isEmpty()) {
+  if (gui::WantsCapture(*options)) {
     window.RunFlowToEnd();
-    QApplication::processEvents();
-    if (!options->dumpStateFile.isEmpty() && !gui::DumpWindowState(window, options->dumpStateFile)) {
-      std::fprintf(stderr, "quorvel: cannot write %s\n", qPrintable(options->dumpStateFile));
-      status = 1;
-    }
-    if (!options->screenshotFile.isEmpty() && !gui::SaveScreenshot(window, options->screenshotFile)) {
-      std::fprintf(stderr, "quorvel: cannot write %s\n", qPrintable(options->screenshotFile));
-      status = 1;
-    }
-    window.close();
+    status = gui::CaptureAndClose(window, *options, kProgram);
   } else {
     QApplication::exec();
     status = window.ExitStatus();
     const std::string& problem = window.Session().View().problem;
-    if (status != 0 && !problem.empty()) std::fprintf(stderr, "quorvel: %s\n", problem.c_str());
+    if (status != 0 && !problem.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
   }
-  if (!saveState() && status == 0) status = 1;
-  if (const int signal = platform::termination_signals::Caught())
-    platform::termination_signals::EndBySignal(signal);
-  return status;
+  return gui::EndProgram(status, *options, *bus, kProgram);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  platform::InstallTerminateHandler("quorvel");
+  platform::InstallTerminateHandler(kProgram);
   return platform::RunMain(
-      "quorvel", [&] { return Run(argc, argv); }, std::cerr);
+      kProgram, [&] { return Run(argc, argv); }, std::cerr);
 }
