@@ -20,9 +20,6 @@ constexpr std::string_view kSimulatePrefix = "--simulate=";
 constexpr auto kStatusWait = std::chrono::milliseconds(500);
 constexpr auto kStatusPoll = std::chrono::milliseconds(10);
 
-const char* const kUdevHint =
-    "install the udev rule that comes with quorvel (see its README), then unplug and replug the device";
-
 }  // namespace
 
 void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {

@@ -15,6 +15,10 @@ class App;
 
 namespace cli {
 
+// What to do about a device that cannot be opened.
+inline constexpr const char* kUdevHint =
+    "install the udev rule that comes with quorvel (see its README), then unplug and replug the device";
+
 // What every command that talks to a device takes.
 struct DeviceOptions {
   std::optional<std::string> serial;  // none: the one device attached

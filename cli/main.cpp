@@ -1,10 +1,20 @@
+#include <cstdio>
 #include <iostream>
 
 #include "cli/cli_app.h"
+#include "cli/exit_status.h"
 #include "platform/last_resort.h"
 
 int main(int argc, char** argv) {
   platform::InstallTerminateHandler("quorvel-cli");
-  return platform::RunMain(
+  int status = platform::RunMain(
       "quorvel-cli", [&] { return cli::RunCli(argc, argv, std::cout, std::cerr); }, std::cerr);
+  // Said last, once the command has ended (a device is left safe, the state
+  // written): output that could not be written makes the run a failure.
+  std::cout.flush();
+  if (!std::cout) {
+    std::fputs("quorvel-cli: standard output could not be written (closed or full)\n", stderr);
+    if (status == cli::kExitOk) status = cli::kExitFailed;
+  }
+  return status;
 }

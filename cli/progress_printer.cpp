@@ -26,8 +26,12 @@ const char* PhaseName(updater::Phase phase) {
 }  // namespace
 
 void ProgressPrinter::Show(const updater::ViewState& view) {
-  if (view.button != m_caption && view.phase != updater::Phase::Idle && view.problem.empty()) {
+  // A line for each caption a flow shows; the idle caption (a device already
+  // in its bootloader keeps it until the transfer) is none.
+  if (view.button != m_caption && view.button != updater::kIdleCaption &&
+      view.phase != updater::Phase::Idle && view.problem.empty()) {
     m_caption = view.button;
+    m_transferShown = view.phase == updater::Phase::Transfer;
     Finish();
     if (m_style == ProgressStyle::Json) {
       m_out << nlohmann::json{{"event", "phase"}, {"phase", PhaseName(view.phase)}, {"caption", view.button}}
@@ -38,7 +42,9 @@ void ProgressPrinter::Show(const updater::ViewState& view) {
     }
     m_out.flush();
   }
-  if (view.phase != updater::Phase::Transfer || view.recordTotal < 2) return;
+  // The progress once the transfer's caption is out, so that no empty bar
+  // stands before it.
+  if (view.phase != updater::Phase::Transfer || !m_transferShown || view.recordTotal < 2) return;
   // Out of the whole records, so that the last one shows 100 %.
   const std::uint32_t records = view.recordTotal - 1;
   const int percent = static_cast<int>(100ull * view.recordsSent / records);

@@ -27,6 +27,7 @@ class ProgressPrinter {
   std::ostream& m_out;
   ProgressStyle m_style;
   std::string m_caption;
+  bool m_transferShown = false;  // the transfer's caption was printed
   int m_percent = -1;
   bool m_barOpen = false;
 };

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "cli/option_checks.h"
 #include "cli/plan_command.h"
 #include "cli/progress_printer.h"
 #include "platform/termination_signals.h"
@@ -45,6 +46,12 @@ std::string DefaultImage() {
   return ((ec ? std::filesystem::current_path(ec) : self.parent_path()) / "quorvel.bin").string();
 }
 
+// The flows' next steps in this program's own commands.
+updater::NextSteps NextSteps(const std::optional<std::string>& serial) {
+  const std::string device = serial ? " --serial " + *serial : std::string();
+  return {"Run quorvel-cli update" + device + " again.", "run quorvel-cli show" + device};
+}
+
 std::string Trimmed(const std::string& caption) {
   return caption.empty() || caption[0] != ' ' ? caption : caption.substr(1);
 }
@@ -56,7 +63,7 @@ class Run {
       : m_options(options), m_out(out), m_err(err) {}
 
   // The bus and the start-up search; false (with the message printed) when
-  // there is no device.
+  // no device was opened: 2 when several are attached and none was named.
   bool Connect(int& status) {
     std::string error;
     m_bus = MakeBus(m_options, m_clock, error);
@@ -65,15 +72,35 @@ class Run {
       status = kExitUsage;
       return false;
     }
-    const std::optional<std::string>& serial = m_options.serial;
-    m_session = std::make_unique<updater::UpdaterSession>(*m_bus, m_clock, serial);
+    m_session = std::make_unique<updater::UpdaterSession>(*m_bus, m_clock, m_options.serial);
     m_session->StartLoad();
     RunFlow(*m_session, m_clock, [](const updater::ViewState&) {});
-    if (m_session->Link().Connected) return true;
-    m_err << "quorvel-cli: no device found in application or bootloader mode"
-          << (serial ? " with serial number " + *serial : std::string())
-          << "; check the cable and the udev rule\n";
-    status = Finish(kExitActionFailed);
+    auto& link = m_session->Link();
+    if (link.Connected) {
+      m_session->SetNextSteps(NextSteps(link.FollowedSerial()));
+      return true;
+    }
+    const std::string attached = updater::DescribeAttached(link.Attached());
+    status = kExitActionFailed;
+    switch (link.LastChoice()) {
+      case updater::Choice::Several:
+        m_err << "quorvel-cli: several devices are attached; choose one with --serial: " << attached << '\n';
+        status = kExitUsage;
+        break;
+      case updater::Choice::NoSuchSerial:
+        m_err << "quorvel-cli: no device with serial number " << *m_options.serial
+              << " is attached; attached: " << attached << '\n';
+        break;
+      case updater::Choice::One:
+        m_err << "quorvel-cli: device " << attached << " is attached but could not be opened: " << kUdevHint
+              << '\n';
+        break;
+      case updater::Choice::None:
+        m_err << "quorvel-cli: no device found in application or bootloader mode; check the cable and the "
+                 "udev rule\n";
+        break;
+    }
+    status = Finish(status);
     return false;
   }
 
@@ -124,7 +151,8 @@ class Run {
 
 UpdaterCommands::UpdaterCommands(CLI::App& app) {
   m_update = app.add_subcommand("update", "Send a firmware image to the device (as the quorvel window does)");
-  m_update->add_option("--image", m_image, "The firmware image (default: quorvel.bin beside quorvel-cli)");
+  m_update->add_option("--image", m_image, "The firmware image (default: quorvel.bin beside quorvel-cli)")
+      ->check(NonEmpty());
   AddDeviceOptions(*m_update, m_device);
   m_bootloader =
       app.add_subcommand("bootloader", "Switch the device to its bootloader (Force Bootloader Mode)");
@@ -195,10 +223,23 @@ int UpdaterCommands::RunSetSerial(std::ostream& out, std::ostream& err) {
   if (!run.Connect(status)) return status;
   run.Session().StartSetSerialNumber(m_serialNumber);
   RunFlow(run.Session(), run.Clock(), [](const updater::ViewState&) {});
-  const std::string wanted = m_serialNumber.substr(0, updater::kSerialNumberLength);
-  const std::string now = Trimmed(run.Session().View().captions.serialNumber);
-  if (now == wanted) return run.Report(true, "The device's serial number is now " + now + ".");
-  return run.Report(false, "The device still reports the serial number " + now + ", not " + wanted + ".");
+  const updater::SerialNumberResult& result = run.Session().LastSerialNumber();
+  if (!result.delivered) {
+    return run.Report(false, "The device refused the serial-number report for " + result.sent +
+                                 "; its serial number could not be set.");
+  }
+  if (!result.readBack) {
+    return run.Report(false,
+                      "The serial-number report for " + result.sent +
+                          " was sent, but the device's serial number could not be read back, so the new "
+                          "serial number could not be checked.");
+  }
+  if (*result.readBack == result.sent) {
+    return run.Report(true, "The device's serial number is now " + result.sent + ".");
+  }
+  return run.Report(false, "The serial-number report for " + result.sent +
+                               " was sent, but the device still reports the serial number " +
+                               *result.readBack + ".");
 }
 
 }  // namespace cli

@@ -27,7 +27,8 @@ QString OutputPathProblem(const QString& path) {
 }  // namespace
 
 std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description,
-                                                  const QList<QCommandLineOption>& extraOptions) {
+                                                  const QList<QCommandLineOption>& extraOptions,
+                                                  const std::optional<PositionalArgument>& positional) {
   QCommandLineParser parser;
   parser.setApplicationDescription(description);
   parser.addHelpOption();
@@ -71,6 +72,7 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
   parser.addOption(slowSearch);
   parser.addOption(screenshot);
   parser.addOption(dumpState);
+  if (positional) parser.addPositionalArgument(positional->name, positional->description);
 
   // --simulate takes an optional value: a bare one means the default device.
   // QCommandLineParser knows no optional values, so the bare ones are taken
@@ -90,9 +92,22 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
   }
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-  if (!parser.positionalArguments().isEmpty()) {
-    std::fprintf(stderr, "Unexpected argument: %s\n", qPrintable(parser.positionalArguments().first()));
+  const QStringList given = parser.positionalArguments();
+  if (given.size() > (positional ? 1 : 0)) {
+    std::fprintf(stderr, "Unexpected argument: %s\n", qPrintable(given.value(positional ? 1 : 0)));
     return std::nullopt;
+  }
+  if (positional && !given.isEmpty() && given.first().isEmpty()) {
+    std::fprintf(stderr, "%s: is empty\n", qPrintable(positional->name));
+    return std::nullopt;
+  }
+  for (const QCommandLineOption& option : extraOptions) {
+    for (const QString& value : parser.values(option)) {
+      if (value.isEmpty()) {
+        std::fprintf(stderr, "--%s: is empty\n", qPrintable(option.names().first()));
+        return std::nullopt;
+      }
+    }
   }
 
   const bool simulating = simulateDefault || parser.isSet(simulate);
@@ -140,6 +155,7 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
   for (const QCommandLineOption& option : extraOptions) {
     if (parser.isSet(option)) options.extra.insert(option.names().first(), parser.value(option));
   }
+  if (!given.isEmpty()) options.positional = given.first();
   return options;
 }
 

@@ -20,12 +20,21 @@ struct ProgramOptions {
   QString dumpStateFile;
   QString simulationStateFile;   // with simulate: the devices' state, loaded when it exists, written at exit
   QMap<QString, QString> extra;  // a program's own options that were given, by name
+  QString positional;            // the program's own argument, when it takes one and it was given
+};
+
+// A program's own argument after the options (at most one).
+struct PositionalArgument {
+  QString name;  // "FILE"
+  QString description;
 };
 
 // Parses the command line; --help and --version print and exit. On a usage
 // error prints it and returns nullopt.
-// `extraOptions` are the program's own (each taking a value).
+// `extraOptions` are the program's own (each taking a value, which must not be
+// empty); without `positional` an argument after the options is bad usage.
 std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description,
-                                                  const QList<QCommandLineOption>& extraOptions = {});
+                                                  const QList<QCommandLineOption>& extraOptions = {},
+                                                  const std::optional<PositionalArgument>& positional = {});
 
 }  // namespace gui

@@ -1,5 +1,6 @@
 #include "platform/last_resort.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -46,6 +47,9 @@ int RunMain(const char* program, const std::function<int()>& body, std::ostream&
 void InstallTerminateHandler(const char* program) {
   g_program = program;
   std::set_terminate(&OnTerminate);
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 }  // namespace platform

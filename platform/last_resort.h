@@ -19,6 +19,9 @@ int RunMain(const char* program, const std::function<int()>& body, std::ostream&
 // an event loop, out of a noexcept function or a thread): std::terminate
 // prints it to stderr as RunMain does and ends the process with status 1
 // instead of aborting. `program` must outlive the process (a literal).
+// Also ignores SIGPIPE: a reader that goes away (`| head -1`) makes a write
+// fail, and never ends the program in the middle of a flow that must finish
+// (a firmware transfer, the close of gps-forward).
 void InstallTerminateHandler(const char* program);
 
 }  // namespace platform

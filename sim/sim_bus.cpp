@@ -117,6 +117,11 @@ struct SimDevice {
     return plugged ? mode : PowerOnMode();
   }
   std::string ProductText() const { return InBootloader() ? config.product + " Bootloader" : config.product; }
+  // The serial number the device reports in its present mode.
+  const std::optional<std::string>& SerialText() const {
+    static const std::optional<std::string> kNone;
+    return InBootloader() && !config.bootloaderSerial ? kNone : config.serialNumber;
+  }
 };
 
 }  // namespace
@@ -260,11 +265,11 @@ class SimHandle final : public hid::Device {
     std::lock_guard lock(m_shared->mutex);
     m_shared->ApplyEvents();
     m_shared->Settle(m_device);
-    if (!Alive() || !m_device.config.serialNumber) {
+    if (!Alive() || !m_device.SerialText()) {
       m_shared->Log(m_device, RequestKind::SerialNumberString, false);
       return std::nullopt;
     }
-    std::string text = DescriptorText(*m_device.config.serialNumber);
+    std::string text = DescriptorText(*m_device.SerialText());
     m_shared->Log(m_device, RequestKind::SerialNumberString, true, BytesOf(text));
     return text;
   }
@@ -586,8 +591,8 @@ std::vector<hid::DeviceInfo> SimBus::Enumerate() {
       info.productId = c.productId != 0 ? c.productId : hid::identity::DeviceProductId;
       info.releaseNumber = c.firmwareVersion;
     }
-    if (c.serialNumber) {
-      std::string serial = DescriptorText(*c.serialNumber);
+    if (const auto& reported = device->SerialText()) {
+      std::string serial = DescriptorText(*reported);
       if (!serial.empty()) info.serialNumber = std::move(serial);  // empty counts as none
     }
     info.manufacturer = DescriptorText(c.manufacturer);

@@ -56,6 +56,7 @@ struct DeviceConfig {
   DeviceMode mode = DeviceMode::Application;
   bool applicationValid = true;  // a power-up starts the application (else the bootloader)
   bool flashErased = false;      // BootloaderStatus bytes 1, 2 zero: records taken without a pre-transfer
+  bool bootloaderSerial = true;  // the bootloader reports the serial number (else it has none)
   std::uint32_t reenumerationMs = 1500;  // off the bus after a switch or a finished transfer
   std::uint32_t recordWriteMs = 4;       // each report the bootloader takes holds the request this long
   BootloaderFaults bootloaderFaults;

@@ -361,6 +361,7 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                  c.applicationValid = c.mode == DeviceMode::Application;
                }},
               {"flash_erased", flag(c.flashErased)},
+              {"bootloader_serial", flag(c.bootloaderSerial)},
               {"reenumeration_ms", u32(c.reenumerationMs, 0, kMaxDelayMs)},
               {"record_write_ms", u32(c.recordWriteMs, 0, 1000)},
               {"refuse_record", u32(c.bootloaderFaults.refuseRecord, 1, 0xFFFFFFFF)},

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "gui/device_bus.h"
+#include "gui/file_chooser.h"
 #include "gui/program_options.h"
 #include "gui/signal_close.h"
 #include "gui/window_capture.h"
@@ -26,8 +27,14 @@ int Run(int argc, char* argv[]) {
                                                 "program's folder)."),
                                  QStringLiteral("FILE"));
   const auto options = gui::ParseProgramOptions(
-      app, QStringLiteral("Update the firmware of a GPS-disciplined USB clock source."), {image});
+      app, QStringLiteral("Update the firmware of a GPS-disciplined USB clock source."), {image},
+      gui::PositionalArgument{QStringLiteral("FILE"),
+                              QStringLiteral("The firmware image to send, as --image FILE.")});
   if (!options) return 2;
+  if (!options->positional.isEmpty() && options->extra.contains(QStringLiteral("image"))) {
+    std::fprintf(stderr, "%s: give the image once: as --image FILE or as FILE\n", kProgram);
+    return 2;
+  }
 
   platform::SteadyClock clock;
   QString error;
@@ -37,9 +44,11 @@ int Run(int argc, char* argv[]) {
     return 2;
   }
 
-  const QString imagePath = options->extra.value(
+  QString imagePath = options->extra.value(
       QStringLiteral("image"), QApplication::applicationDirPath() + QStringLiteral("/quorvel.bin"));
-  updater::ui::frmMain window({*bus, clock, imagePath.toStdString()});
+  if (!options->positional.isEmpty()) imagePath = options->positional;
+  gui::DialogFileChooser chooser;
+  updater::ui::frmMain window({*bus, clock, gui::LocalPath(imagePath), chooser});
   // SIGTERM, SIGINT and SIGHUP close the window (during the record transfer
   // the close waits for its end), then end the program by the signal.
   gui::SignalClose closeOnSignal([&] {

@@ -13,12 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "hid/device_identity.h"
 #include "updater/firmware_image.h"
 
 namespace updater {
 
 using Report = std::vector<std::uint8_t>;
 
+// The switch report must carry the report ID and the switch sequence.
+inline constexpr std::size_t kMinimumSwitchReportLength = 1 + hid::identity::BootloaderSwitchSequence.size();
 // A bootloader feature report must carry the report ID and one whole record.
 inline constexpr std::size_t kMinimumBootloaderReportLength = 1 + kRecordLength;
 inline constexpr std::size_t kSerialNumberLength = 6;

@@ -8,7 +8,7 @@ using namespace std::chrono_literals;
 
 Start UpdaterSession::StartForceBootloader() {
   if (Running() || m_view.locked) return Start::Busy;
-  if (!m_link.Connected) return Start::NotConnected;
+  if (!ChoiceHolds()) return Start::NotConnected;
   return Begin(ForceBootloader());
 }
 
@@ -18,12 +18,12 @@ Steps UpdaterSession::ForceBootloader() {
   m_outcome = Outcome::None;
   co_yield SwitchToBootloader(100ms);
   m_view.locked = false;
-  if (m_link.Connected) m_outcome = Outcome::Succeeded;
+  if (m_outcome == Outcome::None && m_link.Connected) m_outcome = Outcome::Succeeded;
 }
 
 Start UpdaterSession::StartSetSerialNumber(std::string text) {
   if (Running() || m_view.locked) return Start::Busy;
-  if (!m_link.Connected) return Start::NotConnected;
+  if (!ChoiceHolds()) return Start::NotConnected;
   if (!SerialNumberReport(text, m_link.FeatureReportByteLength)) return Start::Refused;
   return Begin(SetSerialNumber(std::move(text)));
 }
@@ -31,11 +31,19 @@ Start UpdaterSession::StartSetSerialNumber(std::string text) {
 Steps UpdaterSession::SetSerialNumber(std::string text) {
   m_view.locked = true;
   m_outcome = Outcome::None;
-  if (auto report = SerialNumberReport(text, m_link.FeatureReportByteLength)) m_link.Send(*report);
+  m_serialNumber = SerialNumberResult{text.substr(0, kSerialNumberLength), false, std::nullopt};
+  if (auto report = SerialNumberReport(text, m_link.FeatureReportByteLength)) {
+    m_serialNumber.delivered = m_link.Send(*report);
+  }
   co_yield 1000ms;
+  m_lastSerialRead.reset();
   if (!m_cancel) co_yield ShowDeviceDetails();
   m_view.locked = false;
-  m_outcome = Outcome::Succeeded;
+  m_serialNumber.readBack = m_lastSerialRead;
+  // The searches after this one look for the device under its new serial number.
+  if (m_lastSerialRead) m_link.Follow(*m_lastSerialRead);
+  const bool taken = m_serialNumber.delivered && m_serialNumber.readBack == m_serialNumber.sent;
+  m_outcome = taken ? Outcome::Succeeded : Outcome::Failed;
 }
 
 }  // namespace updater

@@ -24,14 +24,69 @@ std::optional<std::chrono::milliseconds> UpdaterSession::Step() {
 
 Start UpdaterSession::StartLoad() {
   if (Running()) return Start::Busy;
-  return Begin(Load());
+  return Begin(Load(false));
 }
 
-Steps UpdaterSession::Load() {
+Start UpdaterSession::StartSearch() {
+  if (Running()) return Start::Busy;
+  m_link.Close();
+  return Begin(Load(true));
+}
+
+Steps UpdaterSession::Load(bool asked) {
   m_view.locked = true;
   m_link.Connected = m_link.FindTheHid();
+  ShowChoice(asked);
   co_yield ShowDeviceDetails();
   m_view.locked = false;
+}
+
+void UpdaterSession::ShowChoice(bool asked) {
+  const std::string attached = DescribeAttached(m_link.Attached());
+  switch (m_link.LastChoice()) {
+    case Choice::One:
+      if (m_link.Connected) {
+        if (asked) {
+          m_view.button = kIdleCaption;
+          m_view.problem.clear();
+        }
+      } else {
+        m_view.button = "Device cannot be opened";
+        m_view.problem =
+            "The device " + attached +
+            " is attached but could not be opened: check the udev rule, then unplug and replug it.";
+      }
+      return;
+    case Choice::Several:
+      m_view.button = "Several devices attached";
+      m_view.problem = "Several devices are attached: " + attached +
+                       ". Unplug all but the one to update and try again, or update one with quorvel-cli "
+                       "update --serial SERIAL.";
+      return;
+    case Choice::NoSuchSerial:
+      m_view.button = "Device not found";
+      m_view.problem = "No device with serial number " + m_link.RequestedSerial().value_or("") +
+                       " is attached; attached: " + attached + ".";
+      return;
+    case Choice::None:
+      if (asked) {
+        m_view.button = "No device found";
+        m_view.problem =
+            "No device is attached in application or bootloader mode: check the cable and the udev rule, "
+            "then try again.";
+      }
+      return;
+  }
+}
+
+bool UpdaterSession::ChoiceHolds() {
+  if (!m_link.Connected) return false;
+  if (!m_link.OthersAttached()) return true;
+  // Another device since the choice: which one the user means is no longer known.
+  m_link.Close();
+  m_link.Connected = false;
+  m_view.captions = Captions{};
+  return false;
 }
 
 Steps UpdaterSession::ShowDeviceDetails() {
@@ -48,13 +103,14 @@ Steps UpdaterSession::ShowDeviceDetails() {
   co_yield 100ms;
   if (auto product = m_link.ReadProductString()) c.product = " " + *product;
   co_yield 100ms;
-  if (auto serial = m_link.ReadSerialNumberString()) c.serialNumber = " " + *serial;
+  m_lastSerialRead = m_link.ReadSerialNumberString();
+  if (m_lastSerialRead) c.serialNumber = " " + *m_lastSerialRead;
 }
 
 Steps UpdaterSession::SearchRound(std::chrono::milliseconds pause, Wanted wanted) {
   co_yield pause;
   if (m_cancel) co_return;
-  m_link.Connected = m_link.FindTheHid(wanted);
+  m_link.Connected = m_link.FindAgain(wanted);
   co_yield ShowDeviceDetails();
 }
 

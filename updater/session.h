@@ -17,6 +17,9 @@ namespace updater {
 inline constexpr std::chrono::seconds kBootloaderAppearLimit{60};
 inline constexpr std::chrono::seconds kReturnAfterTransferLimit{120};
 
+// The caption of btnUpgradeFW when no flow has anything to say.
+inline constexpr const char* kIdleCaption = "Upgrade Firmware";
+
 // The captions of Frame1, as ShowDeviceDetails fills them.
 struct Captions {
   std::string manufacturer;
@@ -40,7 +43,7 @@ enum class Outcome { None, Succeeded, Failed, Cancelled };
 // every step.
 struct ViewState {
   Captions captions;
-  std::string button = "Upgrade Firmware";  // caption of btnUpgradeFW
+  std::string button = kIdleCaption;  // caption of btnUpgradeFW
   bool barVisible = false;
   double barFraction = 0.0;  // of ProgressFullWidth
   // The last problem, a whole sentence with what to do; empty when none.
@@ -52,8 +55,23 @@ struct ViewState {
   std::uint32_t recordTotal = 0;
 };
 
-// The result of asking for an action.
+// The result of asking for an action. NotConnected: no device is open, or
+// other devices were attached since it was chosen (the link is then closed
+// and the captions blank): a new StartSearch() chooses again.
 enum class Start { Started, NotConnected, Busy, Refused };
+
+// How a front end names its own next step in the flows' failure messages.
+struct NextSteps {
+  std::string runAgain = "Run the update again.";  // a sentence that ends a failure's message
+  std::string lookAgain = "start quorvel again";   // to see the firmware the device runs
+};
+
+// What the last serial-number flow saw.
+struct SerialNumberResult {
+  std::string sent;                     // the six characters sent
+  bool delivered = false;               // the device took the report
+  std::optional<std::string> readBack;  // the serial number read back after it; none when the read failed
+};
 
 // The updater's state and its flows: start-up, the update, the bootloader
 // switch and the serial number. Without Qt: the window and quorvel-cli drive
@@ -64,6 +82,9 @@ class UpdaterSession {
 
   // The load handler's search and ShowDeviceDetails.
   Start StartLoad();
+  // The same search at the user's request (a click with no device open):
+  // the button then says why nothing was opened.
+  Start StartSearch();
   // The update with an image that was checked sendable (Refused otherwise,
   // with the reason in View().problem and nothing sent).
   Start StartUpgrade(FirmwareImage image);
@@ -86,10 +107,18 @@ class UpdaterSession {
   // 0 unless the last update failed, was cancelled or could not start.
   int ExitStatus() const { return m_updateFailed ? 1 : 0; }
   UpdaterLink& Link() { return m_link; }
+  const SerialNumberResult& LastSerialNumber() const { return m_serialNumber; }
+  void SetNextSteps(NextSteps steps) { m_next = std::move(steps); }
 
  private:
   Start Begin(Steps flow);
-  Steps Load();
+  // A flow can start on the open device: false (NotConnected) when none is,
+  // or when others were attached since it was chosen.
+  bool ChoiceHolds();
+  // Says on the button why the start-up search opened nothing.
+  void ShowChoice(bool asked);
+  Steps Load(bool asked);
+  Steps UpgradeSteps(FirmwareImage image);
   Steps Upgrade(FirmwareImage image);
   Steps ForceBootloader();
   Steps SetSerialNumber(std::string text);
@@ -97,8 +126,11 @@ class UpdaterSession {
   // Sends the switch report and waits for the bootloader (kBootloaderAppearLimit);
   // on failure the link stays closed and the outcome says why.
   Steps SwitchToBootloader(std::chrono::milliseconds round);
-  // One round of a wait for the device: the pause, the search and the details.
+  // One round of a wait for the followed device: the pause, the search and the details.
   Steps SearchRound(std::chrono::milliseconds pause, Wanted wanted);
+  // The wait for the bootloader ends without a device: one without a serial
+  // number appeared beside others.
+  void CannotTellTheBootloader();
 
   void Fail(std::string caption, std::string problem);
   // A wait ended by RequestCancel: the link is closed.
@@ -111,6 +143,9 @@ class UpdaterSession {
   Outcome m_outcome = Outcome::None;
   bool m_updateFailed = false;
   bool m_cancel = false;
+  NextSteps m_next;
+  SerialNumberResult m_serialNumber;
+  std::optional<std::string> m_lastSerialRead;  // by the last ShowDeviceDetails
   Steps m_flow;
 };
 

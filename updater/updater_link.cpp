@@ -1,32 +1,67 @@
 #include "updater/updater_link.h"
 
+#include <algorithm>
+
 #include "hid/device_identity.h"
-#include "hid/probe.h"
 
 namespace updater {
 
-bool UpdaterLink::FindTheHid(Wanted wanted) {
+void UpdaterLink::Scan() {
+  m_listed.clear();
+  for (hid::DeviceInfo& info : m_bus.Enumerate()) {
+    if (hid::identity::Updater.Matches(info)) m_listed.push_back(std::move(info));
+  }
+  m_attached = AttachedDevices(m_listed);
+}
+
+bool UpdaterLink::FindTheHid() {
   Connected = false;
-  const hid::UsbIdentity& bootloader = hid::identity::Bootloader;
-  auto result = hid::OpenFirstMatching(m_bus, [&](const hid::DeviceInfo& info) {
-    const bool mode =
-        wanted == Wanted::Bootloader ? bootloader.Matches(info) : hid::identity::Updater.Matches(info);
-    return mode && (!m_serial || info.serialNumber == m_serial);
-  });
-  LastResult = result.raw;
-  if (!result.device) return false;
-  m_device = std::move(result.device);
-  Attributes = std::move(result.info);
+  Scan();
+  const ChoiceResult chosen = ChooseDevice(m_attached, m_serial);
+  m_choice = chosen.choice;
+  if (chosen.choice != Choice::One) return false;
+  m_followed = FollowedDevice{m_serial ? m_serial : m_attached[chosen.index].serial, m_attached.size(), {}};
+  return Open(chosen.index);
+}
+
+bool UpdaterLink::OthersAttached() {
+  if (m_serial) return false;
+  Scan();
+  return std::any_of(m_attached.begin(), m_attached.end(),
+                     [&](const AttachedDevice& d) { return !m_device || d.path != Attributes.path; });
+}
+
+void UpdaterLink::NoteBusBeforeSwitch() {
+  Scan();
+  m_followed.devicesBefore = m_attached.size();
+  m_followed.otherBootloaders.clear();
+  for (const AttachedDevice& device : m_attached) {
+    if (device.mode == DeviceMode::Bootloader && device.path != Attributes.path) {
+      m_followed.otherBootloaders.push_back(device);
+    }
+  }
+}
+
+bool UpdaterLink::FindAgain(Wanted wanted) {
+  Connected = false;
+  Scan();
+  const FollowResult result = FindFollowed(m_followed, m_attached, wanted);
+  m_found = result.found;
+  return result.found == Found::Device && Open(result.index);
+}
+
+bool UpdaterLink::Open(std::size_t index) {
+  hid::OpenResult opened = m_bus.Open(m_listed[index].path);
+  LastResult = opened.raw;
+  if (!opened.device) return false;
+  m_device = std::move(opened.device);
+  Attributes = m_listed[index];
   FeatureReportByteLength = m_device->Lengths().feature;
   return true;
 }
 
 void UpdaterLink::Close() {
   m_device.reset();
-}
-
-DeviceMode UpdaterLink::Mode() const {
-  return hid::identity::Bootloader.Matches(Attributes) ? DeviceMode::Bootloader : DeviceMode::Application;
 }
 
 bool UpdaterLink::Send(std::span<const std::uint8_t> report) {

@@ -11,7 +11,7 @@
 
 #include "config/gps/ui/satellite_chart.h"
 #include "config/window/frm_main.h"
-#include "config/window/value_label.h"
+#include "gui/value_label.h"
 
 namespace config::window {
 namespace {
@@ -48,7 +48,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
                   QRect geometry) {
   auto* label = Make<QLabel>(parent, name, accessibleName, geometry);
   label->setText(text);
-  MakeValueLabel(label);
+  gui::MakeValueLabel(label);
   return label;
 }
 

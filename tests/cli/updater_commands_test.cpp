@@ -1,6 +1,7 @@
 // quorvel-cli update, bootloader and set-serial on simulated devices.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -66,7 +67,7 @@ TEST(CliUpdate, RefusedRecordExitsOneAndSaysWhatFailed) {
   EXPECT_EQ(
       r.err,
       "quorvel-cli: The bootloader refused record 4 of 20 (or the device was unplugged); the device stays in "
-      "bootloader mode. Run the update again.\n");
+      "bootloader mode. Run quorvel-cli update --serial SIM001 again.\n");
 }
 
 TEST(CliUpdate, JsonLinesEndWithTheResult) {
@@ -80,7 +81,7 @@ TEST(CliUpdate, JsonLinesEndWithTheResult) {
     if (j["event"] == "progress") ++progress;
     last = line;
   }
-  EXPECT_EQ(progress, 21);  // 0 to 20 records sent
+  EXPECT_EQ(progress, 20);  // 1 to 20 records sent
   EXPECT_EQ(last,
             R"({"event":"result","message":"Updated: the device runs firmware 1.19.","mode":"application",)"
             R"("ok":true,"serial":"SIM001","version":"1.19"})");
@@ -129,6 +130,81 @@ TEST(CliUpdate, SerialPicksTheDevice) {
   EXPECT_EQ(Cli({"bootloader", "--serial", "CCCCCC", "--simulate=" + file}).status, 1);
 }
 
+// Three devices: two in application mode, one already in its bootloader.
+std::string ThreeDevices() {
+  const std::string text = R"({"devices": [{"serial": "AAAAAA", "reenumeration_ms": 0},
+      {"serial": "BBBBBB", "reenumeration_ms": 0},
+      {"serial": "CCCCCC", "mode": "bootloader", "reenumeration_ms": 0}]})";
+  return WriteFile("three.json", testing_support::Bytes(text.begin(), text.end())).string();
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(CliUpdaterCommands, SeveralDevicesWithoutSerialAreBadUsageAndTouchNothing) {
+  const std::string log = FreshState("several_log.txt");
+  const std::string state = FreshState("several_state.json");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"update", "--image", Image()}, {"bootloader"}, {"set-serial", "QV0001"}}) {
+    auto args = command;
+    for (const std::string& option :
+         {"--simulate=" + ThreeDevices(), "--simulation-log=" + log, "--simulation-state=" + state}) {
+      args.push_back(option);
+    }
+    const auto r = Cli(args);
+    EXPECT_EQ(r.status, 2) << command[0];
+    EXPECT_EQ(
+        r.err,
+        "quorvel-cli: several devices are attached; choose one with --serial: AAAAAA (application mode), "
+        "BBBBBB (application mode), CCCCCC (bootloader mode)\n")
+        << command[0];
+    EXPECT_EQ(ReadText(log).find("SendFeature"), std::string::npos) << command[0];
+    std::ifstream in(state);
+    for (const auto& device : nlohmann::json::parse(in)["devices"]) EXPECT_EQ(device["firmware"], 280);
+  }
+}
+
+TEST(CliUpdate, OnlyTheChosenDeviceIsSwitchedAndFlashed) {
+  const std::string state = FreshState("chosen_state.json");
+  const auto r = Cli({"update", "--serial", "BBBBBB", "--simulate=" + ThreeDevices(), "--simulation-state",
+                      state, "--image", Image()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::ifstream in(state);
+  const auto saved = nlohmann::json::parse(in)["devices"];
+  EXPECT_EQ(saved[0]["firmware"], 280);
+  EXPECT_EQ(saved[1]["firmware"], 0x119);
+  EXPECT_EQ(saved[1]["mode"], "application");
+  EXPECT_EQ(saved[2]["mode"], "bootloader");
+  EXPECT_EQ(saved[2]["application_valid"], false);
+}
+
+TEST(CliUpdate, AnEmptyImageNameIsBadUsage) {
+  const auto r = Cli({"update", "--simulate", "--image", ""});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("is empty"), std::string::npos) << r.err;
+}
+
+TEST(CliUpdate, ADeviceAlreadyInItsBootloaderPrintsNoIdleCaptionAndNoEmptyBar) {
+  const auto r = Cli({"update", "--simulate=" + Simulation("boot_lines.json", R"(, "mode": "bootloader")"),
+                      "--image", Image()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Updating firmware...\n10% (2 of 20 records)\n", 0), 0u) << r.out;
+}
+
+TEST(CliBootloader, ReportsTooShortForTheSwitchFailAtOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto r =
+      Cli({"bootloader", "--simulate=" + Simulation("short.json", R"(, "feature_report_length": 3)")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(
+      r.err,
+      "quorvel-cli: The device's feature report is 3 bytes long, too short for the bootloader switch (4 "
+      "bytes needed); nothing was sent.\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST(CliBootloader, SwitchesAndTheStateKeepsTheMode) {
   const std::string state = FreshState("cli_boot.json");
   const auto r = Cli({"bootloader", "--simulate=" + Simulation("boot.json"), "--simulation-state", state});
@@ -146,6 +222,18 @@ TEST(CliSetSerial, SendsTheFirstSixCharacters) {
   EXPECT_EQ(r.out, "The device's serial number is now QV1234.\n");
   std::ifstream in(state);
   EXPECT_EQ(nlohmann::json::parse(in)["devices"][0]["serial"], "QV1234");
+}
+
+TEST(CliSetSerial, AReadBackThatFailsIsNoSuccess) {
+  // Unplugged during the pause after the serial-number report.
+  const auto r =
+      Cli({"set-serial", "QV1234", "--simulate=" + Simulation("gone.json", R"(, "unplug_at_ms": 600)")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(
+      r.err,
+      "quorvel-cli: The serial-number report for QV1234 was sent, but the device's serial number could not "
+      "be read back, so the new serial number could not be checked.\n");
 }
 
 TEST(CliSetSerial, BadTextAndBadOptionsAreUsageErrors) {

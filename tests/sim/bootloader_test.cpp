@@ -90,6 +90,19 @@ TEST_F(Bootloader, SwitchLeavesTheBusAndComesBackAsTheBootloader) {
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Bootloader);
 }
 
+TEST_F(Bootloader, BootloaderWithoutSerialIsListedWithoutOneAndItsReadFails) {
+  sim::DeviceConfig config;
+  config.bootloaderSerial = false;
+  const auto id = bus.Add(config);
+  EXPECT_EQ(bus.Enumerate()[0].serialNumber, "SIM001");  // its application reports one
+  auto device = InBootloader(id);
+  ASSERT_NE(device, nullptr);
+  const auto listed = bus.Enumerate();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].serialNumber, std::nullopt);
+  EXPECT_EQ(device->SerialNumberString(), std::nullopt);
+}
+
 TEST_F(Bootloader, StatusAsksForThePreTransferUntilTheFlashIsErased) {
   const auto id = bus.Add({});
   auto device = InBootloader(id);
@@ -234,7 +247,7 @@ TEST(BootloaderConfig, FileKeysOfTheBootloader) {
   std::string error;
   const auto devices = sim::ParseSimulation(R"({"devices": [{"mode": "bootloader", "flash_erased": true,
       "reenumeration_ms": 3000, "record_write_ms": 0, "refuse_record": 7, "unplug_at_record": 9, "unplug_at_ms": 4000,
-      "replug_after_ms": 250}]})",
+      "replug_after_ms": 250, "bootloader_serial": false}]})",
                                             ".", error);
   ASSERT_TRUE(devices) << error;
   const auto& d = (*devices)[0];
@@ -247,6 +260,7 @@ TEST(BootloaderConfig, FileKeysOfTheBootloader) {
   EXPECT_EQ(d.bootloaderFaults.unplugAtRecord, 9u);
   EXPECT_EQ(d.unplugAtMs, 4000u);
   EXPECT_EQ(d.replugAfterMs, 250u);
+  EXPECT_FALSE(d.bootloaderSerial);
   EXPECT_FALSE(sim::ParseSimulation(R"({"devices": [{"mode": "dfu"}]})", ".", error));
   EXPECT_EQ(error, "devices[0].mode: expected \"application\" or \"bootloader\", got \"dfu\"");
 }

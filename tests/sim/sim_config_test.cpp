@@ -103,12 +103,13 @@ TEST_P(BadInput, IsRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, BadInput,
     ::testing::Values(
-        BadCase{"UnknownDeviceKey", R"({"devices":[{"serail":"A"}]})",
-                "devices[0].serail: unknown key (known keys: events, feature_report_length, "
-                "firmware, flash_erased, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
-                "manufacturer, mode, permission_denied, product, product_id, record_write_ms, "
-                "reenumeration_ms, refuse_record, replug_after_ms, serial, settings, signal_loss_count, "
-                "status_flags, ubx_replay, unplug_at_ms, unplug_at_record, vendor_id)"},
+        BadCase{
+            "UnknownDeviceKey", R"({"devices":[{"serail":"A"}]})",
+            "devices[0].serail: unknown key (known keys: bootloader_serial, events, feature_report_length, "
+            "firmware, flash_erased, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
+            "manufacturer, mode, permission_denied, product, product_id, record_write_ms, "
+            "reenumeration_ms, refuse_record, replug_after_ms, serial, settings, signal_loss_count, "
+            "status_flags, ubx_replay, unplug_at_ms, unplug_at_record, vendor_id)"},
         BadCase{"FirmwareNotANumber", R"({"devices":[{"firmware":"two hundred"}]})",
                 "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
                 "string), got \"two hundred\""},
@@ -136,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
                 "string), got \"012345678901234567890123456789012345..."},
         BadCase{"UnknownKeyWithControlCharacters", "{\"devices\":[{\"a\\nb\":1}]}",
-                "devices[0].\"a\\nb\": unknown key (known keys: events, feature_report_length, "
+                "devices[0].\"a\\nb\": unknown key (known keys: bootloader_serial, events, "
+                "feature_report_length, "
                 "firmware, flash_erased, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
                 "manufacturer, mode, permission_denied, product, product_id, record_write_ms, "
                 "reenumeration_ms, refuse_record, replug_after_ms, serial, settings, signal_loss_count, "

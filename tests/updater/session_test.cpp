@@ -75,13 +75,57 @@ TEST_F(UpdaterSession, OnlyABootloaderAttachedShowsItsOwnIdentity) {
   EXPECT_EQ(c.serialNumber, " SIM001");
 }
 
-TEST_F(UpdaterSession, TwoDevicesTheFirstInEnumerationOrderIsOpened) {
-  sim::DeviceConfig second;
+TEST_F(UpdaterSession, SeveralDevicesWithoutASerialOpenNoneAndSayWhy) {
+  sim::DeviceConfig second = InBootloader();
   second.serialNumber = "SECOND";
   bus.Add({});
   bus.Add(second);
   Load();
-  EXPECT_EQ(session->View().captions.serialNumber, " SIM001");
+  EXPECT_FALSE(session->Link().Connected);
+  EXPECT_EQ(session->View().captions.serialNumber, "");
+  EXPECT_EQ(session->View().captions.version, " ");
+  EXPECT_EQ(session->View().button, "Several devices attached");
+  EXPECT_EQ(
+      session->View().problem,
+      "Several devices are attached: SIM001 (application mode), SECOND (bootloader mode). Unplug all but "
+      "the one to update and try again, or update one with quorvel-cli update --serial SERIAL.");
+  EXPECT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::NotConnected);
+  EXPECT_EQ(session->StartForceBootloader(), Start::NotConnected);
+  EXPECT_EQ(session->StartSetSerialNumber("QV0001"), Start::NotConnected);
+  EXPECT_TRUE(bus.Log().Only({sim::RequestKind::Open}).empty());
+}
+
+TEST_F(UpdaterSession, ASerialNumberChoosesAmongSeveral) {
+  sim::DeviceConfig second;
+  second.serialNumber = "SECOND";
+  bus.Add({});
+  bus.Add(second);
+  session = std::make_unique<updater::UpdaterSession>(bus, clock, "SECOND");
+  ASSERT_EQ(session->StartLoad(), Start::Started);
+  Drive();
+  EXPECT_EQ(session->View().captions.serialNumber, " SECOND");
+  session = std::make_unique<updater::UpdaterSession>(bus, clock, "THIRD1");
+  ASSERT_EQ(session->StartLoad(), Start::Started);
+  Drive();
+  EXPECT_FALSE(session->Link().Connected);
+  EXPECT_EQ(session->Link().LastChoice(), updater::Choice::NoSuchSerial);
+}
+
+TEST_F(UpdaterSession, ADevicePluggedInAfterTheChoiceVoidsIt) {
+  bus.Add({});
+  Load();
+  sim::DeviceConfig second;
+  second.serialNumber = "SECOND";
+  bus.Add(second);
+  bus.Log().Clear();
+  EXPECT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::NotConnected);
+  EXPECT_FALSE(session->Link().Connected);
+  EXPECT_EQ(session->View().captions.serialNumber, "");
+  EXPECT_TRUE(Sent().empty());
+  // Searching again says why.
+  ASSERT_EQ(session->StartSearch(), Start::Started);
+  Drive();
+  EXPECT_EQ(session->View().button, "Several devices attached");
 }
 
 TEST_F(UpdaterSession, WholeUpdateFromApplicationMode) {
@@ -196,7 +240,7 @@ TEST_F(UpdaterSession, FirstRecordRefusedEndsTheTransferAndClosesTheLink) {
   EXPECT_EQ(session->LastOutcome(), Outcome::Failed);
   EXPECT_EQ(session->ExitStatus(), 1);
   EXPECT_EQ(bus.OpenHandles(id), 0u);
-  EXPECT_TRUE(session->View().locked);
+  EXPECT_FALSE(session->View().locked);  // a retry may follow
 }
 
 TEST_F(UpdaterSession, ImagesThatCannotBeSentSwitchNothing) {
@@ -277,13 +321,130 @@ TEST_F(UpdaterSession, ApplicationDeviceBesideTheSwitchedOneIsNotTakenForTheBoot
   sim::DeviceConfig other;
   other.serialNumber = "OTHER1";
   const auto otherId = bus.Add(other);
-  Load();
+  session = std::make_unique<updater::UpdaterSession>(bus, clock, "SIM001");
+  ASSERT_EQ(session->StartLoad(), Start::Started);
+  Drive();
   ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
   Drive();
   EXPECT_EQ(session->ExitStatus(), 0);
   for (const auto& request : bus.Log().Only({sim::RequestKind::SendFeature})) {
     EXPECT_NE(request.path, bus.Path(otherId));
   }
+}
+
+// Devices that join the bus while a flow runs are never taken for the one it switched.
+TEST_F(UpdaterSession, TheFlowFollowsTheDeviceItSwitched) {
+  sim::DeviceConfig slow;
+  slow.reenumerationMs = 3000;
+  const auto id = bus.Add(slow);
+  Load();
+  ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 2))), Start::Started);
+  ASSERT_TRUE(session->Step());  // the switch report is out; the device is off the bus
+  auto waiting = InBootloader();
+  waiting.serialNumber = "OTHER1";
+  const auto otherBootloader = bus.Add(waiting);
+  Drive();
+  EXPECT_EQ(session->LastOutcome(), Outcome::Succeeded);
+  for (const auto& request : bus.Log().Only({sim::RequestKind::SendFeature})) {
+    EXPECT_EQ(request.path, bus.Path(id));
+  }
+  EXPECT_EQ(bus.Current(id).firmwareVersion, 0x119);
+  EXPECT_EQ(bus.Mode(otherBootloader), sim::DeviceMode::Bootloader);
+}
+
+TEST_F(UpdaterSession, AnotherApplicationDeviceIsNotTheDeviceComingBack) {
+  auto config = InBootloader();
+  config.reenumerationMs = 5000;
+  const auto id = bus.Add(config);
+  Load();
+  ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 4))), Start::Started);
+  while (session->View().recordsSent < 2) clock.Sleep(*session->Step());
+  sim::DeviceConfig other;
+  other.serialNumber = "OTHER1";
+  bus.Add(other);
+  const auto lastRecordBefore = clock.Now();
+  Drive();
+  EXPECT_EQ(session->LastOutcome(), Outcome::Succeeded);
+  EXPECT_EQ(session->View().captions.serialNumber, " SIM001");
+  EXPECT_EQ(session->View().captions.version, " 1.19");
+  EXPECT_GE(clock.Now() - lastRecordBefore, 5s);
+  EXPECT_EQ(bus.Current(id).firmwareVersion, 0x119);
+}
+
+TEST_F(UpdaterSession, BootloaderWithoutASerialIsTakenOnlyWhenTheDeviceWasAlone) {
+  sim::DeviceConfig noSerialBootloader;
+  noSerialBootloader.bootloaderSerial = false;
+  {
+    SCOPED_TRACE("alone");
+    const auto id = bus.Add(noSerialBootloader);
+    session = std::make_unique<updater::UpdaterSession>(bus, clock, "SIM001");
+    ASSERT_EQ(session->StartLoad(), Start::Started);
+    Drive();
+    ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
+    Drive();
+    EXPECT_EQ(session->LastOutcome(), Outcome::Succeeded);
+    EXPECT_EQ(bus.Current(id).firmwareVersion, 0x119);
+    bus.Unplug(id);
+  }
+  {
+    SCOPED_TRACE("beside another device");
+    platform::ManualClock clock2;
+    sim::SimBus bus2(clock2);
+    const auto id = bus2.Add(noSerialBootloader);
+    sim::DeviceConfig other;
+    other.serialNumber = "OTHER1";
+    bus2.Add(other);
+    updater::UpdaterSession second(bus2, clock2, "SIM001");
+    ASSERT_EQ(second.StartLoad(), Start::Started);
+    while (auto pause = second.Step()) clock2.Sleep(*pause);
+    const auto clicked = clock2.Now();
+    ASSERT_EQ(second.StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
+    while (auto pause = second.Step()) clock2.Sleep(*pause);
+    EXPECT_EQ(second.View().button, "Bootloader cannot be told apart");
+    EXPECT_EQ(bus2.Log().SentReports(), std::vector<Bytes>{Padded(kSwitch)});  // no record to anyone
+    EXPECT_LT(clock2.Now() - clicked, 5s);
+    EXPECT_TRUE(bus2.Current(id).applicationValid);
+    EXPECT_FALSE(second.View().locked);
+  }
+}
+
+TEST_F(UpdaterSession, ReportsTooShortForTheSwitchAreRefusedAtOnce) {
+  for (const std::size_t length : {1u, 2u, 3u}) {
+    SCOPED_TRACE(length);
+    platform::ManualClock clock2;
+    sim::SimBus bus2(clock2);
+    sim::DeviceConfig config;
+    config.featureReportLength = length;
+    bus2.Add(config);
+    updater::UpdaterSession second(bus2, clock2);
+    ASSERT_EQ(second.StartLoad(), Start::Started);
+    while (auto pause = second.Step()) clock2.Sleep(*pause);
+    const auto start = clock2.Now();
+    ASSERT_EQ(second.StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
+    while (auto pause = second.Step()) clock2.Sleep(*pause);
+    EXPECT_EQ(second.View().button, "Reports too short");
+    EXPECT_EQ(second.ExitStatus(), 1);
+    ASSERT_EQ(second.StartForceBootloader(), Start::Started);
+    while (auto pause = second.Step()) clock2.Sleep(*pause);
+    EXPECT_EQ(second.LastOutcome(), Outcome::Failed);
+    EXPECT_LT(clock2.Now() - start, 1s);
+    EXPECT_TRUE(bus2.Log().SentReports().empty());
+  }
+}
+
+TEST_F(UpdaterSession, ShortBootloaderAfterItsOwnSwitchSaysTheApplicationIsIntact) {
+  sim::DeviceConfig config;
+  config.featureReportLength = 40;
+  const auto id = bus.Add(config);
+  Load();
+  ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
+  Drive();
+  EXPECT_EQ(Sent(), std::vector<Bytes>{Padded(kSwitch, 40)});
+  EXPECT_EQ(session->View().problem,
+            "The bootloader's feature report is 40 bytes long, too short for a 40-byte record (41 bytes "
+            "needed). Nothing was sent to it: the application firmware is still valid, and unplugging and "
+            "replugging the device brings it back.");
+  EXPECT_TRUE(bus.Current(id).applicationValid);
 }
 
 TEST_F(UpdaterSession, DeviceThatStaysInItsBootloaderIsAFailure) {
@@ -390,8 +551,8 @@ TEST_F(UpdaterSession, ForceBootloaderGivesUpAfterItsLimit) {
   EXPECT_EQ(session->LastOutcome(), Outcome::Failed);
   EXPECT_EQ(
       session->View().problem,
-      "The device did not come back in bootloader mode within 60 s. Check the cable; if the device is in "
-      "bootloader mode now, run the update again.");
+      "The device did not come back in bootloader mode within 60 s. Check the cable; if it is in bootloader "
+      "mode now: Run the update again.");
   EXPECT_FALSE(session->Link().Connected);
   EXPECT_FALSE(session->View().locked);
 }
@@ -474,6 +635,36 @@ TEST_F(UpdaterSession, SerialNumberTextThatBreaksTheRuleSendsNothing) {
     EXPECT_EQ(session->StartSetSerialNumber(text), Start::Refused) << text;
   }
   EXPECT_TRUE(bus.Log().All().empty());
+}
+
+TEST_F(UpdaterSession, SerialNumberReadBackThatFailsIsNoSuccess) {
+  const auto id = bus.Add({});
+  Load();
+  ASSERT_EQ(session->StartSetSerialNumber("QV1234"), Start::Started);
+  ASSERT_TRUE(session->Step());  // sent; the 1000 ms pause
+  bus.Unplug(id);
+  Drive();
+  const auto& result = session->LastSerialNumber();
+  EXPECT_EQ(result.sent, "QV1234");
+  EXPECT_TRUE(result.delivered);
+  EXPECT_EQ(result.readBack, std::nullopt);
+  EXPECT_EQ(session->LastOutcome(), Outcome::Failed);
+  EXPECT_EQ(session->View().captions.serialNumber, " SIM001");  // the caption keeps its old text
+}
+
+TEST_F(UpdaterSession, AfterANewSerialNumberTheFlowsFollowIt) {
+  const auto id = bus.Add({});
+  session = std::make_unique<updater::UpdaterSession>(bus, clock, "SIM001");
+  ASSERT_EQ(session->StartLoad(), Start::Started);
+  Drive();
+  ASSERT_EQ(session->StartSetSerialNumber("QV1234"), Start::Started);
+  Drive();
+  EXPECT_EQ(session->LastOutcome(), Outcome::Succeeded);
+  ASSERT_EQ(session->StartForceBootloader(), Start::Started);
+  Drive();
+  EXPECT_EQ(session->LastOutcome(), Outcome::Succeeded);
+  EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Bootloader);
+  EXPECT_EQ(session->View().captions.serialNumber, " QV1234");
 }
 
 TEST_F(UpdaterSession, UnplugMidTransferIsRecoveredByASecondRunWithTheState) {

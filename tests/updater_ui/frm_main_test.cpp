@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "gui/file_chooser.h"
 #include "gui/window_capture.h"
 #include "sim/simulation_state.h"
 #include "updater/session_fixture.h"
@@ -26,6 +27,24 @@ using testing_support::Bytes;
 using testing_support::InBootloader;
 using testing_support::SimImage;
 
+// Answers the window's file chooser in place of the user: the answers in
+// order; a question nobody expected fails the test.
+struct ScriptedChooser final : gui::FileChooser {
+  std::vector<std::optional<std::filesystem::path>> answers;
+  std::size_t asked = 0;
+  QString filter;
+  std::optional<std::filesystem::path> ChooseFile(QWidget*, const QString&, const QString&,
+                                                  const QString& shownFilter) override {
+    filter = shownFilter;
+    if (asked >= answers.size()) {
+      ADD_FAILURE() << "the file chooser was opened unexpectedly";
+      ++asked;
+      return std::nullopt;
+    }
+    return answers[asked++];
+  }
+};
+
 class UpdaterWindow : public ::testing::Test {
  protected:
   void Load(const Bytes& imageBytes = SimImage(0x119, 3)) {
@@ -33,7 +52,8 @@ class UpdaterWindow : public ::testing::Test {
     Open();
   }
   void Open() {
-    window = std::make_unique<updater::ui::frmMain>(updater::ui::frmMain::Services{bus, clock, image});
+    window =
+        std::make_unique<updater::ui::frmMain>(updater::ui::frmMain::Services{bus, clock, image, chooser});
     window->Load();
     Settle();
     steps.clear();
@@ -73,6 +93,7 @@ class UpdaterWindow : public ::testing::Test {
   platform::ManualClock clock;
   sim::SimBus bus{clock};
   std::filesystem::path image;
+  ScriptedChooser chooser;
   std::unique_ptr<updater::ui::frmMain> window;
   std::vector<Seen> steps;
   std::vector<std::string> captions;
@@ -157,18 +178,65 @@ TEST_F(UpdaterWindow, StartUpShowsTheIdentityAndTheImageInTheTooltip) {
             QString::fromStdString("Sends " + image.string() + ": 5 records of 40 bytes."));
 }
 
-TEST_F(UpdaterWindow, NoDeviceAtStartUpBlankCaptionsAndButtonsWithoutEffect) {
+TEST_F(UpdaterWindow, NoDeviceAtStartUpAClickSearchesAgainAndSaysWhy) {
   Load();
   EXPECT_EQ(Caption("lblManuf"), "");
   EXPECT_EQ(Caption("lblProduct"), "");
   EXPECT_EQ(Caption("lblVersion"), " ");
   EXPECT_EQ(Caption("lblSerialNumber"), "");
-  bus.Add({});
-  Find<QLineEdit>("SN")->setText(QStringLiteral("QV0001"));
-  for (const char* name : {"btnUpgradeFW", "Command2", "SetSN"}) Find<QPushButton>(name)->click();
-  EXPECT_FALSE(Timer()->isActive());
-  EXPECT_TRUE(bus.Log().All().empty());
   EXPECT_EQ(Button()->text(), "Upgrade Firmware");
+  Find<QLineEdit>("SN")->setText(QStringLiteral("QV0001"));
+  for (const char* name : {"Command2", "SetSN"}) Find<QPushButton>(name)->click();
+  EXPECT_FALSE(Timer()->isActive());
+  Button()->click();
+  Settle();
+  EXPECT_EQ(Button()->text(), "No device found");
+  EXPECT_EQ(Button()->accessibleName(), "No device found");
+  EXPECT_EQ(
+      Button()->toolTip(),
+      "No device is attached in application or bootloader mode: check the cable and the udev rule, then "
+      "try again.");
+  EXPECT_TRUE(Button()->isEnabled());
+  // Plugged in: the next click finds it and shows it; nothing is sent yet.
+  bus.Add({});
+  Button()->click();
+  Settle();
+  EXPECT_EQ(Caption("lblSerialNumber"), " SIM001");
+  EXPECT_EQ(Button()->text(), "Upgrade Firmware");
+  EXPECT_EQ(Button()->toolTip(),
+            QString::fromStdString("Sends " + image.string() + ": 5 records of 40 bytes."));
+  EXPECT_TRUE(bus.Log().Only({sim::RequestKind::SendFeature}).empty());
+}
+
+TEST_F(UpdaterWindow, SeveralDevicesShowNoneAndSayWhyUntilOneIsLeft) {
+  bus.Add({});
+  auto second = InBootloader();
+  second.serialNumber = "SECOND";
+  const auto secondId = bus.Add(second);
+  Load();
+  for (const char* name : {"lblManuf", "lblProduct", "lblSerialNumber"}) EXPECT_EQ(Caption(name), "") << name;
+  EXPECT_EQ(Button()->text(), "Several devices attached");
+  EXPECT_EQ(Button()->accessibleName(), "Several devices attached");
+  EXPECT_NE(Button()->toolTip().indexOf("SIM001 (application mode), SECOND (bootloader mode)"), -1);
+  EXPECT_NE(Button()->toolTip().indexOf("quorvel-cli update --serial"), -1);
+  EXPECT_EQ(Button()->accessibleDescription(), Button()->toolTip());
+  Find<QLineEdit>("SN")->setText(QStringLiteral("QV0001"));
+  for (const char* name : {"Command2", "SetSN", "btnUpgradeFW"}) {
+    Find<QPushButton>(name)->click();
+    Settle();
+  }
+  EXPECT_TRUE(bus.Log().Only({sim::RequestKind::SendFeature}).empty());
+  EXPECT_EQ(Button()->text(), "Several devices attached");
+  // One unplugged: a click finds the other, the next one updates it.
+  bus.Unplug(secondId);
+  Button()->click();
+  Settle();
+  EXPECT_EQ(Caption("lblSerialNumber"), " SIM001");
+  EXPECT_EQ(Button()->text(), "Upgrade Firmware");
+  Button()->click();
+  Settle();
+  EXPECT_EQ(window->ExitStatus(), 0);
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(UpdaterWindow, WholeUpdateShowsTheCaptionsAndBarInOrderAndEnds) {
@@ -224,9 +292,99 @@ TEST_F(UpdaterWindow, FailedUpdateSaysWhatFailedAndKeepsTheWindowOpen) {
             "The bootloader refused record 1 of 5 (or the device was unplugged); the device stays in "
             "bootloader mode. Run the update again.");
   EXPECT_EQ(Button()->accessibleDescription(), Button()->toolTip());
+  EXPECT_EQ(Button()->accessibleName(), "Record 1 refused");
   EXPECT_EQ(Pic()->width(), 0);
-  EXPECT_FALSE(Button()->isEnabled());
+  EXPECT_TRUE(Button()->isEnabled());  // for a retry
   EXPECT_EQ(window->ExitStatus(), 1);
+}
+
+TEST_F(UpdaterWindow, AfterAFailureAClickFindsTheDeviceAgainAndTheNextRetries) {
+  auto config = InBootloader();
+  config.bootloaderFaults.unplugAtRecord = 2;  // once
+  config.replugAfterMs = 500;
+  const auto id = bus.Add(config);
+  Load();
+  Button()->click();
+  Settle();
+  EXPECT_EQ(Button()->text(), "Record 2 refused");
+  clock.Advance(std::chrono::milliseconds(600));  // plugged in again
+  Button()->click();                              // the link was closed: this click searches
+  Settle();
+  EXPECT_EQ(Caption("lblProduct"), " Quorvel GPS Clock Bootloader");
+  EXPECT_EQ(Button()->text(), "Upgrade Firmware");
+  Button()->click();
+  Settle();
+  EXPECT_EQ(window->ExitStatus(), 0);
+  EXPECT_EQ(bus.Current(id).firmwareVersion, 0x119);
+}
+
+TEST_F(UpdaterWindow, AMissingImageAsksForAnotherThatIsCheckedAndSent) {
+  const auto id = bus.Add({});
+  image = testing_support::WriteFile("not_here.bin", {});
+  std::filesystem::remove(image);
+  Open();
+  const auto tooShort = testing_support::WriteFile("short.bin", Bytes(39, 1));
+  const auto good = testing_support::WriteFile("chosen.bin", SimImage(0x119, 2));
+  chooser.answers = {tooShort, good};
+  Button()->click();
+  EXPECT_EQ(chooser.filter, "Firmware images (*.bin);;All files (*)");
+  EXPECT_EQ(Button()->text(), "Cannot update: image has no record");
+  EXPECT_TRUE(bus.Log().Only({sim::RequestKind::SendFeature}).empty());
+  Button()->click();
+  Settle();
+  EXPECT_EQ(chooser.asked, 2u);
+  EXPECT_EQ(window->ExitStatus(), 0);
+  EXPECT_EQ(bus.Current(id).firmwareVersion, 0x119);
+}
+
+TEST_F(UpdaterWindow, ValuesReachAssistiveTechnology) {
+  bus.Add(InBootloader());
+  Load(SimImage(0x119, 8));  // 10 records
+  EXPECT_EQ(Find<QLabel>("lblManuf")->accessibleName(), "Manufacturer: Quorvel Labs");
+  EXPECT_EQ(Find<QLabel>("lblVersion")->accessibleName(), "Version: 1.0");
+  EXPECT_EQ(Find<QLabel>("lblSerialNumber")->accessibleName(), "Serial Number: SIM001");
+  EXPECT_EQ(Find<QFrame>("Picture1")->accessibleName(), "Progress");
+  Button()->click();
+  QStringList progress;
+  while (Timer()->isActive()) {
+    Tick();
+    const QString name = Find<QFrame>("Picture1")->accessibleName();
+    if (progress.isEmpty() || progress.back() != name) progress.push_back(name);
+    EXPECT_EQ(Button()->accessibleName(), Button()->text());
+  }
+  EXPECT_TRUE(progress.contains(QStringLiteral("Progress: 40 % (4 of 10 records)")))
+      << progress.join(", ").toStdString();
+  EXPECT_TRUE(progress.contains(QStringLiteral("Progress: 100 % (10 of 10 records)")));
+}
+
+TEST_F(UpdaterWindow, ThePausesUseAPreciseTimer) {
+  bus.Add({});
+  Load();
+  EXPECT_EQ(Timer()->timerType(), Qt::PreciseTimer);
+}
+
+// Counts the paint events of a widget.
+struct PaintCounter final : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(UpdaterWindow, TheBarIsRedrawnOnlyWhenItsWidthChanges) {
+  auto config = InBootloader();
+  config.recordWriteMs = 0;
+  bus.Add(config);
+  Load(SimImage(0x119, 2000));  // 2,002 records on a bar of 337 pixels
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  PaintCounter counter;
+  Pic()->installEventFilter(&counter);
+  Button()->click();
+  Settle();
+  EXPECT_EQ(window->ExitStatus(), 0);
+  EXPECT_GT(counter.paints, 100);
+  EXPECT_LE(counter.paints, 340);
 }
 
 TEST_F(UpdaterWindow, MissingImageSwitchesNothingAndSaysWhy) {
@@ -238,7 +396,9 @@ TEST_F(UpdaterWindow, MissingImageSwitchesNothingAndSaysWhy) {
       QString::fromStdString("Cannot update: there is no firmware image " + image.string() + ".");
   EXPECT_EQ(Button()->toolTip(), why);
   bus.Log().Clear();
+  chooser.answers = {std::nullopt};  // the user cancels the chooser
   Button()->click();
+  EXPECT_EQ(chooser.asked, 1u);
   EXPECT_EQ(Button()->text(), "Cannot update: image file missing");
   EXPECT_EQ(Button()->toolTip(), why);
   EXPECT_TRUE(Button()->isEnabled());
@@ -252,6 +412,7 @@ TEST_F(UpdaterWindow, EmptyImageSendsNothing) {
   bus.Add({});
   Load({});
   bus.Log().Clear();
+  chooser.answers = {std::nullopt};
   Button()->click();
   EXPECT_EQ(Button()->text(), "Cannot update: image file empty");
   EXPECT_TRUE(bus.Log().Only({sim::RequestKind::SendFeature}).empty());
@@ -348,7 +509,7 @@ TEST_F(UpdaterWindow, TimedUnplugMidTransferIsRecoveredByASecondRunWithTheState)
   platform::ManualClock clock2;
   sim::SimBus bus2(clock2);
   const auto again = bus2.Add(devices[0]);
-  updater::ui::frmMain second({bus2, clock2, image});
+  updater::ui::frmMain second({bus2, clock2, image, chooser});
   second.Load();
   second.RunFlowToEnd();
   EXPECT_EQ(second.findChild<QLabel*>(QStringLiteral("lblProduct"))->text().toStdString(),
@@ -365,7 +526,7 @@ TEST_F(UpdaterWindow, TheTimerDrivesTheWholeUpdateThroughTheEventLoop) {
   config.recordWriteMs = 0;
   const auto id = bus.Add(config);
   image = testing_support::WriteFile("timer.bin", SimImage(0x119, 3));
-  window = std::make_unique<updater::ui::frmMain>(updater::ui::frmMain::Services{bus, clock, image});
+  window = std::make_unique<updater::ui::frmMain>(updater::ui::frmMain::Services{bus, clock, image, chooser});
   window->Load();
   ASSERT_TRUE(QTest::qWaitFor([this] { return !Timer()->isActive(); }, 10000));
   EXPECT_EQ(Caption("lblSerialNumber"), " SIM001");

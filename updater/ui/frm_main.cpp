@@ -11,6 +11,7 @@
 
 #include "gui/box_mark.h"
 #include "gui/reachability.h"
+#include "gui/value_label.h"
 #include "updater/reports.h"
 
 namespace updater::ui {
@@ -40,6 +41,8 @@ frmMain::frmMain(Services services, QWidget* parent)
   m_stepTimer.setObjectName(QStringLiteral("StepTimer"));
   m_stepTimer.setParent(this);
   m_stepTimer.setSingleShot(true);
+  // The flows' pauses are never shorter than they ask (a coarse timer fires up to 5 % early).
+  m_stepTimer.setTimerType(Qt::PreciseTimer);
   connect(&m_stepTimer, &QTimer::timeout, this, &frmMain::Step);
   connect(m_btnUpgradeFW, &QPushButton::clicked, this, &frmMain::UpgradeClick);
   connect(m_command2, &QPushButton::clicked, this, &frmMain::ForceBootloaderClick);
@@ -97,11 +100,15 @@ void frmMain::FlowEnded() {
 
 void frmMain::Render() {
   const ViewState& view = m_session.View();
-  m_lblManuf->setText(Text(view.captions.manufacturer));
-  m_lblProduct->setText(Text(view.captions.product));
-  m_lblVersion->setText(Text(view.captions.version));
-  m_lblSerialNumber->setText(Text(view.captions.serialNumber));
-  m_btnUpgradeFW->setText(Text(view.button));
+  gui::ShowValue(m_lblManuf, Text(view.captions.manufacturer));
+  gui::ShowValue(m_lblProduct, Text(view.captions.product));
+  gui::ShowValue(m_lblVersion, Text(view.captions.version));
+  gui::ShowValue(m_lblSerialNumber, Text(view.captions.serialNumber));
+  const QString button = Text(view.button);
+  if (m_btnUpgradeFW->text() != button) {
+    m_btnUpgradeFW->setText(button);
+    m_btnUpgradeFW->setAccessibleName(button);
+  }
   if (view.problem != m_shownProblem) {
     m_shownProblem = view.problem;
     if (m_shownProblem.empty()) {
@@ -111,12 +118,35 @@ void frmMain::Render() {
       m_btnUpgradeFW->setAccessibleDescription(Text(view.problem));
     }
   }
-  m_pic->setVisible(view.barVisible);
-  m_pic->resize(static_cast<int>(std::lround(m_progressFullWidth * view.barFraction)), m_pic->height());
-  m_pic->repaint();
+  RenderBar(view);
   for (QWidget* control : {static_cast<QWidget*>(m_btnUpgradeFW), static_cast<QWidget*>(m_command2),
                            static_cast<QWidget*>(m_sn), static_cast<QWidget*>(m_setSN)}) {
     control->setEnabled(!view.locked);
+  }
+}
+
+// The bar is redrawn at once, but only when its width changes: most records
+// move it by less than a pixel.
+void frmMain::RenderBar(const ViewState& view) {
+  m_pic->setVisible(view.barVisible);
+  const int width = static_cast<int>(std::lround(m_progressFullWidth * view.barFraction));
+  if (width != m_barWidth) {
+    m_barWidth = width;
+    m_pic->resize(width, m_pic->height());
+    m_pic->repaint();
+  }
+  QString text = tr("Progress");
+  if (view.barVisible && view.recordTotal > 1) {
+    const std::uint32_t records = view.recordTotal - 1;
+    text = tr("Progress: %1 % (%2 of %3 records)")
+               .arg(100ull * view.recordsSent / records)
+               .arg(view.recordsSent)
+               .arg(records);
+  }
+  if (text != m_barText) {
+    m_barText = text;
+    m_picture1->setAccessibleName(text);
+    m_pic->setAccessibleName(text);
   }
 }
 
@@ -129,12 +159,26 @@ void frmMain::ShowImage(const FirmwareImage& image) {
 }
 
 void frmMain::UpgradeClick() {
-  if (!m_session.Link().Connected || m_session.Running()) return;
-  FirmwareImage image = LoadFirmwareImage(m_services.imagePath);
+  if (m_session.Running()) return;
+  // No device (or several): the click searches again and says what it found.
+  if (!m_session.Link().Connected) return Run(m_session.StartSearch());
+  FirmwareImage image = ImageToSend();
   ShowImage(image);
   const Start started = m_session.StartUpgrade(std::move(image));
+  if (started == Start::NotConnected) return Run(m_session.StartSearch());
   m_upgradeRunning = started == Start::Started;
   Run(started);
+}
+
+FirmwareImage frmMain::ImageToSend() {
+  FirmwareImage image = LoadFirmwareImage(m_services.imagePath);
+  if (image.Sendable()) return image;
+  const auto chosen = m_services.chooser.ChooseFile(
+      this, tr("Firmware image to send"), QString::fromStdString(m_services.imagePath.parent_path().string()),
+      tr("Firmware images (*.bin);;All files (*)"));
+  if (!chosen) return image;
+  m_services.imagePath = *chosen;
+  return LoadFirmwareImage(*chosen);
 }
 
 void frmMain::ForceBootloaderClick() {

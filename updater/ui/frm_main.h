@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "gui/file_chooser.h"
 #include "hid/bus.h"
 #include "platform/clock.h"
 #include "updater/session.h"
@@ -27,6 +28,8 @@ class frmMain final : public QWidget {
     hid::Bus& bus;
     platform::Clock& clock;
     std::filesystem::path imagePath;  // the firmware image btnUpgradeFW sends
+    // Asked for another image when this one is missing or cannot be sent.
+    gui::FileChooser& chooser;
   };
 
   explicit frmMain(Services services, QWidget* parent = nullptr);
@@ -61,6 +64,10 @@ class frmMain final : public QWidget {
   void Render();
   void FlowEnded();
   void ShowImage(const FirmwareImage& image);
+  void RenderBar(const ViewState& view);
+  // The image to send: the one named at start, or, when that cannot be sent,
+  // the one the user picks instead (which then stays the image).
+  FirmwareImage ImageToSend();
 
   Services m_services;
   UpdaterSession m_session;
@@ -69,6 +76,8 @@ class frmMain final : public QWidget {
   bool m_closeRequested = false;
   int m_progressFullWidth = 0;
   std::string m_shownProblem;  // in the tooltip of btnUpgradeFW instead of the image
+  int m_barWidth = -1;         // the bar's width as last drawn
+  QString m_barText;           // its value as assistive technology reads it
 
   QGroupBox* m_frame1 = nullptr;
   QLabel* m_lblManuf = nullptr;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "gui/value_label.h"
 #include "updater/ui/frm_main.h"
 
 namespace updater::ui {
@@ -41,7 +42,7 @@ QLabel* MakeRow(QWidget* frame, const char* captionName, const QString& caption,
   left->setText(caption);
   left->setIndent(6);
   auto* right = Make<QLabel>(frame, name, caption, at);
-  right->setTextFormat(Qt::PlainText);
+  gui::MakeValueLabel(right);  // plain text; the accessible name carries the value
   right->setAttribute(Qt::WA_TranslucentBackground);
   return right;
 }

@@ -6,7 +6,7 @@
 #include "config/gps/clock_failure.h"
 #include "config/gps/input_reports.h"
 #include "config/gps/ui/satellite_chart.h"
-#include "config/window/value_label.h"
+#include "gui/value_label.h"
 #include "platform/clock.h"
 
 namespace config::gps::ui {
@@ -25,7 +25,7 @@ void SetBackground(QLabel* label, const QColor& colour) {
 void SetIndicator(QLabel* label, bool bad, const QString& badText, const QString& goodText) {
   if (bad) label->setVisible(true);
   SetBackground(label, bad ? kBad : kGood);
-  window::ShowValue(label, bad ? badText : goodText);
+  gui::ShowValue(label, bad ? badText : goodText);
 }
 
 void SetBorder(QLabel* label, bool on) {

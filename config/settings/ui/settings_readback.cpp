@@ -11,7 +11,7 @@
 #include "config/settings/fixed_lists.h"
 #include "config/settings/identity_text.h"
 #include "config/settings/ui/settings_panel.h"
-#include "config/window/value_label.h"
+#include "gui/value_label.h"
 
 namespace config::settings::ui {
 namespace {
@@ -36,7 +36,7 @@ void SettingsPanel::ReadDeviceSettings() {
   const Controls& c = m_controls;
   // Empty and disable the device fields. The timecode controls keep their contents.
   emit SettingsReadStarted();
-  for (QLabel* label : {c.lblManuf, c.lblProduct, c.lblVersion}) window::ShowValue(label, QString());
+  for (QLabel* label : {c.lblManuf, c.lblProduct, c.lblVersion}) gui::ShowValue(label, QString());
   c.Enc1->clear();
   c.Enc1->setEnabled(false);
   c.OUT1ID->setEnabled(false);
@@ -67,10 +67,10 @@ void SettingsPanel::ReadDeviceSettings() {
 
 void SettingsPanel::ShowIdentity(const session::DeviceState& state) {
   const Controls& c = m_controls;
-  if (state.manufacturer) window::ShowValue(c.lblManuf, Latin1(ManufacturerCaption(*state.manufacturer)));
+  if (state.manufacturer) gui::ShowValue(c.lblManuf, Latin1(ManufacturerCaption(*state.manufacturer)));
   // The version comes from the attributes: shown even when a string cannot be read.
-  window::ShowValue(c.lblVersion, Latin1(VersionCaption(state.versionNumber)));
-  if (state.product) window::ShowValue(c.lblProduct, Latin1(ProductCaption(*state.product)));
+  gui::ShowValue(c.lblVersion, Latin1(VersionCaption(state.versionNumber)));
+  if (state.product) gui::ShowValue(c.lblProduct, Latin1(ProductCaption(*state.product)));
 }
 
 // The drive-strength list, and on firmware with timecode its lists and

@@ -1,9 +1,9 @@
-#include "config/window/value_label.h"
+#include "gui/value_label.h"
 
 #include <QLabel>
 #include <QVariant>
 
-namespace config::window {
+namespace gui {
 namespace {
 
 constexpr const char* kCaption = "valueCaption";
@@ -24,4 +24,4 @@ void ShowValue(QLabel* label, const QString& text) {
                                                                : caption + QStringLiteral(": ") + value);
 }
 
-}  // namespace config::window
+}  // namespace gui

@@ -3,7 +3,7 @@
 class QLabel;
 class QString;
 
-namespace config::window {
+namespace gui {
 
 // A label that shows a value (the device's identity, a lock state, a
 // position): its text is plain text, never markup, since it may come from a
@@ -12,4 +12,4 @@ namespace config::window {
 void MakeValueLabel(QLabel* label);
 void ShowValue(QLabel* label, const QString& text);
 
-}  // namespace config::window
+}  // namespace gui
