@@ -135,19 +135,19 @@ void frmMain::RenderBar(const ViewState& view) {
     m_pic->resize(width, m_pic->height());
     m_pic->repaint();
   }
-  QString text = tr("Progress");
-  if (view.barVisible && view.recordTotal > 1) {
-    const std::uint32_t records = view.recordTotal - 1;
-    text = tr("Progress: %1 % (%2 of %3 records)")
-               .arg(100ull * view.recordsSent / records)
-               .arg(view.recordsSent)
-               .arg(records);
-  }
-  if (text != m_barText) {
-    m_barText = text;
-    m_picture1->setAccessibleName(text);
-    m_pic->setAccessibleName(text);
-  }
+  // Assistive technology hears of each per cent, not of every record.
+  const int percent = view.barVisible && view.recordTotal > 1
+                          ? static_cast<int>(100ull * view.recordsSent / (view.recordTotal - 1))
+                          : -1;
+  if (percent == m_barPercent) return;
+  m_barPercent = percent;
+  const QString text = percent < 0 ? tr("Progress")
+                                   : tr("Progress: %1 % (%2 of %3 records)")
+                                         .arg(percent)
+                                         .arg(view.recordsSent)
+                                         .arg(view.recordTotal - 1);
+  m_picture1->setAccessibleName(text);
+  m_pic->setAccessibleName(text);
 }
 
 // Before the click the tooltip says which file will be sent and how many

@@ -77,7 +77,7 @@ class frmMain final : public QWidget {
   int m_progressFullWidth = 0;
   std::string m_shownProblem;  // in the tooltip of btnUpgradeFW instead of the image
   int m_barWidth = -1;         // the bar's width as last drawn
-  QString m_barText;           // its value as assistive technology reads it
+  int m_barPercent = -1;       // the per cent its accessible name gives; -1: no transfer
 
   QGroupBox* m_frame1 = nullptr;
   QLabel* m_lblManuf = nullptr;
