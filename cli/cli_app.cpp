@@ -29,6 +29,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   try {
     app.parse(ArgumentsToParse(*plan, SplitSimulateArguments(argc, argv)));
   } catch (const CLI::ParseError& e) {
+    // `set` with nothing to set is bad usage that shows its help, on stderr.
+    if (device.nothingToSet) {
+      app.exit(e, err, err);
+      return kExitUsage;
+    }
     // Help and version are "errors" with status 0; everything else is bad usage.
     const int status = app.exit(e, out, err);
     return status == 0 ? kExitOk : kExitUsage;

@@ -4,6 +4,7 @@
 
 #include "cli/option_checks.h"
 #include "config/planner/number_format.h"
+#include "config/planner/pll_fields.h"
 #include "config/settings/byte_text.h"
 #include "config/settings/fixed_lists.h"
 
@@ -30,14 +31,22 @@ const CLI::Validator kFrequency(
     },
     "HZ");
 
-const CLI::Validator kByte(
-    [](std::string& text) {
-      return config::settings::ParseByteText(text, '.') ? std::string()
-                                                        : "not a byte: give a number from 0 to 255";
-    },
-    "0..255");
+const CLI::Validator kBw(
+    [](std::string& text) { return PllValueProblem(config::planner::PllField::BW, text); }, "0..255");
 
 }  // namespace
+
+std::string PllValueProblem(config::planner::PllField field, std::string_view text) {
+  const std::string name(config::planner::PllFieldName(field));
+  if (field == config::planner::PllField::BW) {
+    return config::planner::BwCode(text, '.')
+               ? std::string()
+               : name + " " + std::string(text) + ": not a byte code: give a number from 0 to 255";
+  }
+  return config::planner::ParseNumber(text, '.')
+             ? std::string()
+             : name + " " + std::string(text) + ": not a number: give digits, as " + name + "=97600";
+}
 
 std::optional<int> TimezoneEntry(std::string_view text) {
   std::string wanted(text);
@@ -83,10 +92,15 @@ DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options) {
       set->add_option("--dividers", s.dividers,
                       "divider fields as FIELD=VALUE,... (GPS, N31, N2_HS, N2_LS, N1_HS, NC1_LS, "
                       "NC2_LS), clamped as the window's \"Update\" clamps them");
-  set->add_option("--bw", s.bw, "the BW code sent with the dividers")->check(kByte);
+  auto* bw = set->add_option("--bw", s.bw, "the BW code sent with the dividers (alone or with --dividers)")
+                 ->check(kBw);
   frequency->excludes(dividers);
-  set->callback([set] {
-    if (set->count_all() == 0) throw CLI::CallForHelp();
+  // --frequency chooses its own BW with the dividers it finds.
+  frequency->excludes(bw);
+  set->callback([&options] {
+    if (options.set.Any()) return;
+    options.nothingToSet = true;
+    throw CLI::CallForHelp();
   });
 
   commands.factory = app.add_subcommand("factory", "Factory defaults: 32mA, output on, 10 MHz");

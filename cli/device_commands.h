@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/device_options.h"
+#include "config/planner/pll_layout.h"
 
 namespace CLI {
 class App;
@@ -23,6 +24,12 @@ inline constexpr std::array<std::string_view, 3> kFramerates{"24", "25", "30"};
 // no such entry.
 std::optional<int> TimezoneEntry(std::string_view text);
 
+// Why `text` cannot be the value of `field` on the command line (bad usage),
+// naming the field and the accepted form; empty when it can. A divider beyond
+// its range is no problem here: it is clamped, with a warning, as the window
+// clamps it.
+std::string PllValueProblem(config::planner::PllField field, std::string_view text);
+
 // The options of `set`; each is applied only when given.
 struct SetOptions {
   std::optional<std::string> output;     // on | off
@@ -34,13 +41,19 @@ struct SetOptions {
   bool acceptInexact = false;
   std::optional<std::string> dividers;  // GPS=...,N31=...,...
   std::optional<std::string> bw;        // 0..255
+
+  bool Any() const {
+    return output || drive || timecode || framerate || timezone || frequency || acceptInexact || dividers ||
+           bw;
+  }
 };
 
 struct DeviceCommandOptions {
   DeviceOptions device;
   SetOptions set;
-  std::string blink;      // on | off
-  std::string reg, data;  // register-write
+  std::string blink;          // on | off
+  std::string reg, data;      // register-write
+  bool nothingToSet = false;  // `set` was given nothing to set: its help, as bad usage
 };
 
 // The commands that talk to a device, each registered on `app`.

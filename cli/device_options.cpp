@@ -7,7 +7,9 @@
 
 #include "cli/exit_status.h"
 #include "cli/option_checks.h"
+#include "cli/terminal_text.h"
 #include "hid/hidapi/hidapi_bus.h"
+#include "hid/latin1.h"
 #include "sim/sim_config.h"
 #include "sim/simulation.h"
 #include "sim/simulation_state.h"
@@ -106,17 +108,31 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, std::
   auto& session = *device->m_session;
 
   const config::link::ScanResult scan = session.Scan();
-  std::string serial = options.serial.value_or("");
-  if (!options.serial) {
+  const auto listSerials = [&] {
+    for (const std::string& listed : scan.serialNumbers) err << " " << TerminalText(listed);
+  };
+  // The device's serial number as it reports it: Latin-1, while the command line is UTF-8.
+  std::string serial;
+  if (options.serial) {
+    const auto wire = hid::Latin1FromUtf8(*options.serial);
+    serial = wire.value_or("");
+    if (!wire) {
+      err << "quorvel-cli: no device with serial number " << TerminalText(*options.serial)
+          << " is attached (a serial number holds Latin-1 characters only)\n";
+      return nullptr;
+    }
+  } else {
     if (scan.serialNumbers.empty()) {
       err << (scan.bootloaderPresent ? "quorvel-cli: a device is attached in bootloader mode only: run "
                                        "quorvel to update its firmware\n"
-                                     : "quorvel-cli: no device attached: plug one in (or try --simulate)\n");
+              : scan.serialLessPresent
+                  ? "quorvel-cli: a device without a serial number is attached; it is ignored\n"
+                  : "quorvel-cli: no device attached: plug one in (or try --simulate)\n");
       return nullptr;
     }
     if (scan.serialNumbers.size() > 1) {
       err << "quorvel-cli: several devices are attached; choose one with --serial:";
-      for (const std::string& listed : scan.serialNumbers) err << " " << listed;
+      listSerials();
       err << "\n";
       status = kExitUsage;
       return nullptr;
@@ -124,23 +140,24 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, std::
     serial = scan.serialNumbers.front();
   }
 
+  const std::string shown = TerminalText(serial);
   switch (session.Open(serial)) {
     case config::link::FindOutcome::Opened:
       break;
     case config::link::FindOutcome::NoDevice:
-      err << "quorvel-cli: no device with serial number " << serial << " is attached";
+      err << "quorvel-cli: no device with serial number " << shown << " is attached";
       if (!scan.serialNumbers.empty()) {
         err << "; attached:";
-        for (const std::string& listed : scan.serialNumbers) err << " " << listed;
+        listSerials();
       }
       err << "\n";
       return nullptr;
     case config::link::FindOutcome::NoPermission:
-      err << "quorvel-cli: device " << serial
+      err << "quorvel-cli: device " << shown
           << " is attached, but you have no permission to open it: " << kUdevHint << "\n";
       return nullptr;
     case config::link::FindOutcome::OpenFailed:
-      err << "quorvel-cli: device " << serial << " is attached but could not be opened\n";
+      err << "quorvel-cli: device " << shown << " is attached but could not be opened\n";
       return nullptr;
   }
   device->m_serial = serial;
@@ -152,7 +169,7 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, std::
 bool OpenDevice::Reread(std::ostream& err) {
   auto state = m_session->ReadDeviceSettings();
   if (!state || !state->block) {
-    err << "quorvel-cli: the settings of device " << m_serial << " could not be read\n";
+    err << "quorvel-cli: the settings of device " << TerminalText(m_serial) << " could not be read\n";
     return false;
   }
   m_state = std::move(*state);

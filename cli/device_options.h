@@ -54,6 +54,7 @@ class OpenDevice {
 
   config::session::DeviceSession& Session() { return *m_session; }
   const config::session::DeviceState& State() const { return m_state; }
+  // The serial number as the device reports it (Latin-1 bytes).
   const std::string& Serial() const { return m_serial; }
   // Reads the settings again (after a change).
   bool Reread(std::ostream& err);

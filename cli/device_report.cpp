@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cli/device_options.h"
+#include "cli/terminal_text.h"
 #include "config/planner/number_format.h"
 #include "config/planner/pll_fields.h"
 #include "config/planner/pll_layout.h"
@@ -51,7 +52,7 @@ std::string Timezone(const config::settings::TimecodeBlock& timecode) {
 }
 
 Json OptionalText(const std::optional<std::string>& text) {
-  return text ? Json(*text) : Json(nullptr);
+  return text ? Json(JsonText(*text)) : Json(nullptr);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ Json OptionalText(const std::optional<std::string>& text) {
 nlohmann::ordered_json ReportJson(const DeviceReport& report) {
   const auto& state = report.state;
   Json json;
-  json["serial"] = report.serial;
+  json["serial"] = JsonText(report.serial);
   json["manufacturer"] = OptionalText(state.manufacturer);
   json["product"] = OptionalText(state.product);
   json["firmware"] = Firmware(state.versionNumber);
@@ -94,9 +95,9 @@ nlohmann::ordered_json ReportJson(const DeviceReport& report) {
 
 void PrintReport(const DeviceReport& report, std::ostream& out) {
   const auto& state = report.state;
-  out << "Serial number: " << report.serial << "\n";
-  out << "Made by: " << state.manufacturer.value_or("") << "\n";
-  out << "Device name: " << state.product.value_or("") << "\n";
+  out << "Serial number: " << TerminalText(report.serial) << "\n";
+  out << "Made by: " << TerminalText(state.manufacturer.value_or("")) << "\n";
+  out << "Device name: " << TerminalText(state.product.value_or("")) << "\n";
   out << "Firmware version: " << Firmware(state.versionNumber) << "\n";
   if (state.block) {
     const SettingsBlock& block = *state.block;

@@ -1,5 +1,7 @@
 #include "cli/gps_bridge.h"
 
+#include "cli/terminal_text.h"
+
 namespace cli {
 
 GpsBridge::GpsBridge(config::session::DeviceSession& session, std::string serial, FanOut& readers,
@@ -20,12 +22,13 @@ std::chrono::milliseconds GpsBridge::Round() {
       return kReportsFlowing;
     }
     m_session.Drop();
-    m_notes << "quorvel-cli gps-forward: device " << m_serial << " is gone; waiting for it to come back\n";
+    m_notes << "quorvel-cli gps-forward: device " << TerminalText(m_serial)
+            << " is gone; waiting for it to come back\n";
   }
   m_session.Scan();
   if (m_session.Open(m_serial) == config::link::FindOutcome::Opened) {
     const auto state = m_session.ReadDeviceSettings();
-    m_notes << "quorvel-cli gps-forward: device " << m_serial << " is back"
+    m_notes << "quorvel-cli gps-forward: device " << TerminalText(m_serial) << " is back"
             << (state && state->block ? "" : ", but its settings could not be read") << "\n";
     return kReportsFlowing;
   }

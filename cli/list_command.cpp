@@ -4,6 +4,7 @@
 
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
+#include "cli/terminal_text.h"
 #include "config/settings/identity_text.h"
 #include "hid/device_identity.h"
 
@@ -18,12 +19,18 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
     return kExitUsage;
   }
   nlohmann::ordered_json devices = nlohmann::ordered_json::array();
+  std::vector<std::string> serials;  // as the device reports them, for the text
+  bool serialLess = false;
   for (const hid::DeviceInfo& info : bus->Enumerate()) {
     const bool application = hid::identity::Application.Matches(info);
     if (!application && !hid::identity::Bootloader.Matches(info)) continue;
     // The window never lists a clock without a serial number either (an empty one counts as none).
     const bool hasSerial = info.serialNumber && !info.serialNumber->empty();
-    if (application && !hasSerial) continue;
+    if (application && !hasSerial) {
+      serialLess = true;
+      continue;
+    }
+    serials.push_back(hasSerial ? *info.serialNumber : std::string());
     const hid::OpenResult opened = bus->Open(info.path);
     std::string problem;
     if (!opened.device) {
@@ -35,23 +42,28 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
     std::string firmware = config::settings::VersionCaption(info.releaseNumber);
     firmware.erase(0, 1);  // the caption's leading space
     devices.push_back(
-        {{"serial", hasSerial ? nlohmann::ordered_json(*info.serialNumber) : nlohmann::ordered_json(nullptr)},
+        {{"serial",
+          hasSerial ? nlohmann::ordered_json(JsonText(*info.serialNumber)) : nlohmann::ordered_json(nullptr)},
          {"mode", application ? "application" : "bootloader"},
          {"firmware", firmware},
          {"version_number", info.releaseNumber},
          {"openable", opened.device != nullptr},
          {"problem", problem.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(problem)}});
   }
+  // What the window's status line says of such a device.
+  const char* const kSerialLess = "A device without a serial number is attached; it is ignored.";
   if (options.json) {
-    out << nlohmann::ordered_json{{"devices", devices}}.dump() << "\n";
+    nlohmann::ordered_json answer{{"devices", devices}};
+    if (serialLess) answer["ignored"] = kSerialLess;
+    out << answer.dump() << "\n";
     return kExitOk;
   }
-  if (devices.empty()) out << "No device attached.\n";
-  for (const auto& device : devices) {
-    out << (device["serial"].is_null() ? std::string("(no serial number)")
-                                       : device["serial"].get<std::string>())
-        << "  " << device["mode"].get<std::string>() << "  firmware "
-        << device["firmware"].get<std::string>();
+  if (devices.empty() && !serialLess) out << "No device attached.\n";
+  if (serialLess) out << kSerialLess << "\n";
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const auto& device = devices[i];
+    out << (device["serial"].is_null() ? std::string("(no serial number)") : TerminalText(serials[i])) << "  "
+        << device["mode"].get<std::string>() << "  firmware " << device["firmware"].get<std::string>();
     if (!device["problem"].is_null()) out << "  " << device["problem"].get<std::string>();
     out << "\n";
   }

@@ -26,28 +26,47 @@ int IndexOf(const std::array<std::string_view, N>& entries, std::string_view wan
 }
 
 // "--dividers GPS=97600,N31=1": each named field's text replaces the one read
-// from the device. False on an unknown name or a missing "=".
-bool ApplyDividers(const std::string& list, PllFieldTexts& texts, std::string& bad) {
+// from the device. On an item that is not FIELD=VALUE with a known field and
+// a value of the field's form, `problem` says why and nothing is applied.
+bool ApplyDividers(const std::string& list, PllFieldTexts& texts, std::string& problem) {
+  PllFieldTexts changed = texts;
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t end = std::min(list.find(',', start), list.size());
     const std::string item = list.substr(start, end - start);
     const std::size_t equals = item.find('=');
-    bool known = false;
-    if (equals != std::string::npos) {
-      for (const auto& slot : config::planner::kPllLayout) {
-        if (item.substr(0, equals) != config::planner::PllFieldName(slot.field)) continue;
-        config::planner::FieldOf(texts, slot.field) = item.substr(equals + 1);
-        known = true;
-      }
+    const config::planner::PllSlot* named = nullptr;
+    for (const auto& slot : config::planner::kPllLayout) {
+      if (equals != std::string::npos && item.substr(0, equals) == config::planner::PllFieldName(slot.field))
+        named = &slot;
     }
-    if (!known) {
-      bad = item;
+    if (named == nullptr) {
+      problem =
+          item + " is not FIELD=VALUE with FIELD one of GPS, N31, N2_HS, N2_LS, N1_HS, NC1_LS, NC2_LS, BW";
       return false;
     }
+    const std::string value = item.substr(equals + 1);
+    problem = PllValueProblem(named->field, value);
+    if (!problem.empty()) return false;
+    config::planner::FieldOf(changed, named->field) = value;
     start = end + 1;
   }
+  texts = changed;
   return true;
+}
+
+// "F Hz is not available; B Hz is closest, off by ..." from the window's
+// question: its paragraphs but the last (the question), on one line.
+std::string InexactFinding(const std::string& question) {
+  std::string finding;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = question.find("\r\n", start);
+    if (end == std::string::npos) break;  // the last paragraph is the question
+    if (end > start) finding += (finding.empty() ? "" : "; ") + question.substr(start, end - start);
+    start = end + 2;
+  }
+  return finding;
 }
 
 // The settings the planner chose for --frequency, or the exit status.
@@ -61,10 +80,9 @@ std::optional<PllFieldTexts> PlannedSettings(const SetOptions& set, std::ostream
       return config::planner::ToFieldTexts(*plan.settings);
     case PlanOutcome::Inexact:
       if (set.acceptInexact && plan.settings) return config::planner::ToFieldTexts(*plan.settings);
-      err << "quorvel-cli: " << plan.message->text << "\n"
-          << "quorvel-cli: not set; pass --accept-inexact to take the nearest frequency, "
-          << config::planner::FormatNumber(plan.outputHz, '.') << " Hz (an error of "
-          << config::planner::FormatNumber(plan.outputHz - *plan.requestedHz, '.') << " Hz)\n";
+      // The window's question without its line breaks and without the question itself.
+      err << "quorvel-cli: " << InexactFinding(plan.message->text)
+          << "; not set: pass --accept-inexact to take the nearest frequency\n";
       return std::nullopt;
     case PlanOutcome::TooLow:
     case PlanOutcome::TooHigh:
@@ -94,13 +112,12 @@ config::session::TimecodeChoice TimecodeAfter(const config::settings::TimecodeBl
 }  // namespace
 
 int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& out, std::ostream& err) {
-  // Everything the command line says is checked before the device is touched.
+  // What the command line says is checked before the device is touched.
   if (set.dividers) {
-    std::string bad;
+    std::string problem;
     PllFieldTexts probe;
-    if (!ApplyDividers(*set.dividers, probe, bad)) {
-      err << "quorvel-cli: --dividers: " << bad
-          << " is not FIELD=VALUE with FIELD one of GPS, N31, N2_HS, N2_LS, N1_HS, NC1_LS, NC2_LS, BW\n";
+    if (!ApplyDividers(*set.dividers, probe, problem)) {
+      err << "quorvel-cli: --dividers: " << problem << "\n";
       return kExitUsage;
     }
   }
@@ -114,18 +131,41 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
   if (!device) return status;
   auto& session = device->Session();
 
+  // Everything that can be known before the first command is checked before
+  // it, so that a refusal sends nothing.
+  const bool timecodeWanted = set.timecode || set.framerate || set.timezone;
+  const auto& block = *device->State().block;
+  if (timecodeWanted && !block.timecode) {
+    err << "quorvel-cli: this device has no timecode generator (firmware " << device->State().versionNumber
+        << "; timecode needs 280, shown as 1.18, or later); nothing was changed\n";
+    return kExitFailed;
+  }
+  const bool frequencyWanted = set.frequency || set.dividers || set.bw;
+  std::optional<PllFieldTexts> texts;
+  if (frequencyWanted) {
+    // The lock as it will stand once the timecode change is made.
+    const bool lockedThen = set.timecode ? *set.timecode == "on" : session.TimecodeLocked();
+    if (lockedThen) {
+      err << "quorvel-cli: frequency not set: " << Describe(SendStatus::TimecodeLocked)
+          << "; nothing was changed\n";
+      return kExitFailed;
+    }
+    texts = config::planner::ToFieldTexts(block.pll);
+    if (set.frequency) {
+      auto planned = PlannedSettings(set, err, status);
+      if (!planned) return status;
+      texts = *planned;
+    }
+    std::string ignored;
+    if (set.dividers) ApplyDividers(*set.dividers, *texts, ignored);
+    if (set.bw) texts->BW = *set.bw;
+  }
+
   if (set.output && !Check(session.SetOutput(*set.output == "on"), "--output", err)) return kExitFailed;
   if (set.drive &&
       !Check(session.SetDriveStrength(IndexOf(config::settings::kEnc1Entries, *set.drive)), "--drive", err))
     return kExitFailed;
-
-  if (set.timecode || set.framerate || set.timezone) {
-    const auto& block = *device->State().block;
-    if (!block.timecode) {
-      err << "quorvel-cli: this device has no timecode generator (firmware " << device->State().versionNumber
-          << "; timecode needs 280, shown as 1.18, or later)\n";
-      return kExitFailed;
-    }
+  if (timecodeWanted) {
     const auto choice = TimecodeAfter(*block.timecode, set);
     const auto sent =
         (set.timecode || set.framerate) ? session.SetTimecode(choice) : session.SetTimeZone(choice);
@@ -133,25 +173,11 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
     // A read with timecode off lifts the lock, as in the window.
     if (!choice.on && !device->Reread(err)) return kExitFailed;
   }
-
-  if (set.frequency || set.dividers || set.bw) {
-    if (session.TimecodeLocked()) {
-      err << "quorvel-cli: frequency not set: " << Describe(SendStatus::TimecodeLocked) << "\n";
-      return kExitFailed;
-    }
-    PllFieldTexts texts = config::planner::ToFieldTexts(device->State().block->pll);
-    if (set.frequency) {
-      auto planned = PlannedSettings(set, err, status);
-      if (!planned) return status;
-      texts = *planned;
-    }
-    std::string ignored;
-    if (set.dividers) ApplyDividers(*set.dividers, texts, ignored);
-    if (set.bw) texts.BW = *set.bw;
-    const auto written = session.WritePllSettings(texts, '.');
+  if (texts) {
+    const auto written = session.WritePllSettings(*texts, '.');
     for (const auto field : written.clampedFields) {
       err << "quorvel-cli: warning: " << config::planner::PllFieldName(field) << " "
-          << config::planner::FieldOf(texts, field) << " was clamped to "
+          << config::planner::FieldOf(*texts, field) << " was clamped to "
           << config::planner::FieldOf(written.texts, field) << "\n";
     }
     if (written.status != SendStatus::Sent) {

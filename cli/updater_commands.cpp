@@ -11,6 +11,8 @@
 #include "cli/option_checks.h"
 #include "cli/plan_command.h"
 #include "cli/progress_printer.h"
+#include "cli/terminal_text.h"
+#include "hid/latin1.h"
 #include "platform/termination_signals.h"
 #include "updater/reports.h"
 #include "updater/session.h"
@@ -48,7 +50,7 @@ std::string DefaultImage() {
 
 // The flows' next steps in this program's own commands.
 updater::NextSteps NextSteps(const std::optional<std::string>& serial) {
-  const std::string device = serial ? " --serial " + *serial : std::string();
+  const std::string device = serial ? " --serial " + hid::Utf8FromLatin1(*serial) : std::string();
   return {"Run quorvel-cli update" + device + " again.", "run quorvel-cli show" + device};
 }
 
@@ -72,7 +74,18 @@ class Run {
       status = kExitUsage;
       return false;
     }
-    m_session = std::make_unique<updater::UpdaterSession>(*m_bus, m_clock, m_options.serial);
+    // The device reports its serial number in Latin-1; the command line is UTF-8.
+    std::optional<std::string> serial;
+    if (m_options.serial) {
+      serial = hid::Latin1FromUtf8(*m_options.serial);
+      if (!serial) {
+        m_err << "quorvel-cli: no device with serial number " << TerminalSafe(*m_options.serial)
+              << " is attached (a serial number holds Latin-1 characters only)\n";
+        status = Finish(kExitActionFailed);
+        return false;
+      }
+    }
+    m_session = std::make_unique<updater::UpdaterSession>(*m_bus, m_clock, serial);
     m_session->StartLoad();
     RunFlow(*m_session, m_clock, [](const updater::ViewState&) {});
     auto& link = m_session->Link();
@@ -80,7 +93,7 @@ class Run {
       m_session->SetNextSteps(NextSteps(link.FollowedSerial()));
       return true;
     }
-    const std::string attached = updater::DescribeAttached(link.Attached());
+    const std::string attached = TerminalSafe(updater::DescribeAttached(link.Attached()));
     status = kExitActionFailed;
     switch (link.LastChoice()) {
       case updater::Choice::Several:
@@ -88,7 +101,7 @@ class Run {
         status = kExitUsage;
         break;
       case updater::Choice::NoSuchSerial:
-        m_err << "quorvel-cli: no device with serial number " << *m_options.serial
+        m_err << "quorvel-cli: no device with serial number " << TerminalSafe(*m_options.serial)
               << " is attached; attached: " << attached << '\n';
         break;
       case updater::Choice::One:
@@ -132,9 +145,9 @@ class Run {
                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
             << '\n';
     } else if (ok) {
-      m_out << text << '\n';
+      m_out << TerminalSafe(text) << '\n';
     }
-    if (!ok) m_err << "quorvel-cli: " << text << '\n';
+    if (!ok) m_err << "quorvel-cli: " << TerminalSafe(text) << '\n';
     return Finish(ok ? kExitOk : kExitActionFailed);
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hid/device_identity.h"
+#include "hid/latin1.h"
 
 namespace updater {
 
@@ -22,7 +23,7 @@ std::string DescribeAttached(const std::vector<AttachedDevice>& devices) {
   std::string text;
   for (const AttachedDevice& device : devices) {
     if (!text.empty()) text += ", ";
-    text += device.serial ? *device.serial : std::string("a device without a serial number");
+    text += device.serial ? hid::Utf8FromLatin1(*device.serial) : std::string("a device without a serial number");
     text += device.mode == DeviceMode::Bootloader ? " (bootloader mode)" : " (application mode)";
   }
   return text;

@@ -31,7 +31,7 @@ struct AttachedDevice {
 std::vector<AttachedDevice> AttachedDevices(const std::vector<hid::DeviceInfo>& listing);
 
 // "SIM001 (application mode), SIM002 (bootloader mode), a device without a
-// serial number (bootloader mode)".
+// serial number (bootloader mode)", as UTF-8.
 std::string DescribeAttached(const std::vector<AttachedDevice>& devices);
 
 // The start-up search's choice.

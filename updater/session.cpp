@@ -1,5 +1,6 @@
 #include "updater/session.h"
 
+#include "hid/latin1.h"
 #include "updater/reports.h"
 
 namespace updater {
@@ -96,15 +97,16 @@ Steps UpdaterSession::ShowDeviceDetails() {
     co_return;
   }
   // A read that fails leaves its caption as it was.
+  // The device's strings are Latin-1; the view's text is UTF-8.
   if (auto manufacturer = m_link.ReadManufacturerString()) {
-    c.manufacturer = " " + *manufacturer;
+    c.manufacturer = " " + hid::Utf8FromLatin1(*manufacturer);
     c.version = VersionCaption(m_link.Attributes.releaseNumber);
   }
   co_yield 100ms;
-  if (auto product = m_link.ReadProductString()) c.product = " " + *product;
+  if (auto product = m_link.ReadProductString()) c.product = " " + hid::Utf8FromLatin1(*product);
   co_yield 100ms;
   m_lastSerialRead = m_link.ReadSerialNumberString();
-  if (m_lastSerialRead) c.serialNumber = " " + *m_lastSerialRead;
+  if (m_lastSerialRead) c.serialNumber = " " + hid::Utf8FromLatin1(*m_lastSerialRead);
 }
 
 Steps UpdaterSession::SearchRound(std::chrono::milliseconds pause, Wanted wanted) {

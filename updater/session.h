@@ -40,7 +40,7 @@ enum class Phase {
 enum class Outcome { None, Succeeded, Failed, Cancelled };
 
 // What the window shows; the logic keeps it and the window renders it after
-// every step.
+// every step. Its text is UTF-8 (device strings converted from Latin-1).
 struct ViewState {
   Captions captions;
   std::string button = kIdleCaption;  // caption of btnUpgradeFW

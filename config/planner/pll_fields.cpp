@@ -6,6 +6,11 @@
 #include "config/planner/number_format.h"
 
 namespace config::planner {
+
+std::optional<std::uint8_t> BwCode(std::string_view text, char decimalSeparator) {
+  const auto value = ParseNumber(text, decimalSeparator);
+  return value ? RoundToByte(*value) : std::nullopt;
+}
 namespace {
 
 struct FieldLimits {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace config::planner {
 
@@ -35,6 +36,10 @@ struct PllValues {
 
   bool operator==(const PllValues&) const = default;
 };
+
+// BW's text as the device takes it: a number that rounds (halves to even) to
+// a byte code 0..255; nullopt for anything else ("&H10", "300", "abc").
+std::optional<std::uint8_t> BwCode(std::string_view text, char decimalSeparator);
 
 // The values written as plain digits, as the boxes receive them.
 PllFieldTexts ToFieldTexts(const PllValues& values);

@@ -8,12 +8,12 @@ namespace config::planner {
 PllPayloadResult BuildPllPayload(const PllFieldTexts& fields, char decimalSeparator) {
   PllPayloadResult result;
   for (const PllSlot& slot : kPllLayout) {
-    const auto value = ParseNumber(FieldOf(fields, slot.field), decimalSeparator);
+    const std::string& text = FieldOf(fields, slot.field);
     // BW is a byte code as it stands; the dividers go as value - bias in 32 bits.
     std::optional<std::int32_t> coded;
-    if (value && slot.field == PllField::BW) {
-      if (const auto code = RoundToByte(*value)) coded = *code;
-    } else if (value) {
+    if (slot.field == PllField::BW) {
+      if (const auto code = BwCode(text, decimalSeparator)) coded = *code;
+    } else if (const auto value = ParseNumber(text, decimalSeparator)) {
       coded = RoundToInt32(*value - slot.bias);
     }
     // On failure the payload stays all zero: only badField tells the caller.

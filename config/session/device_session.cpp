@@ -204,8 +204,7 @@ PllWriteOutcome DeviceSession::WritePllSettings(const planner::PllFieldTexts& ty
     return outcome;
   }
   // A BW that is no byte code stops the write before anything changes.
-  const auto bw = planner::ParseNumber(typed.BW, decimalSeparator);
-  if (!bw || !planner::RoundToByte(*bw)) {
+  if (!planner::BwCode(typed.BW, decimalSeparator)) {
     outcome.status = SendStatus::InvalidValue;
     outcome.invalidField = planner::PllField::BW;
     return outcome;

@@ -111,6 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"set", "--dividers", "N2_HS=3", "--bw", "8"},
                     {"00 04 40 7D 01 00 00 00 00 69 18 00 01 79 00 00 79 00 00 00 08",
                      "00 04 40 7D 01 00 00 00 00 69 18 00 01 79 00 00 79 00 00 00 08"}},
+        // BW follows one rule wherever it is given: a number that rounds to a byte.
+        CommandCase{"BwAsAnExponent",
+                    {"set", "--bw", "1e1"},
+                    {"00 04 40 7D 01 00 00 00 06 69 18 00 01 79 00 00 79 00 00 00 0A",
+                     "00 04 40 7D 01 00 00 00 06 69 18 00 01 79 00 00 79 00 00 00 0A"}},
+        CommandCase{"DividerBwAsAnExponent",
+                    {"set", "--dividers", "BW=1e1"},
+                    {"00 04 40 7D 01 00 00 00 06 69 18 00 01 79 00 00 79 00 00 00 0A",
+                     "00 04 40 7D 01 00 00 00 06 69 18 00 01 79 00 00 79 00 00 00 0A"}},
         CommandCase{"Factory",
                     {"factory"},
                     {"00 03 03", "00 04 40 7D 01 00 00 00 06 69 18 00 01 79 00 00 79 00 00 00 09",
@@ -178,6 +187,36 @@ TEST_F(CliDeviceTest, ListShowsEveryDevice) {
   EXPECT_EQ(json["devices"][1]["openable"], true);
 }
 
+// A device whose strings are not ASCII and carry terminal controls (ESC and
+// the C1 control CSI), with a serial number outside ASCII.
+constexpr const char* kForeignStrings = R"({"devices": [
+  {"serial": "QV\u00e901", "manufacturer": "Caf\u00e9\u001b[31m red", "product": "Clock\u009b2J\r\nforged line"}
+]})";
+
+TEST_F(CliDeviceTest, DeviceStringsAreUtf8AndTheirControlsEscaped) {
+  ASSERT_EQ(Run({"list", "--json"}, kForeignStrings), 0) << err.str();
+  EXPECT_EQ(nlohmann::json::parse(out.str())["devices"][0]["serial"], "QV\u00e901");
+  ASSERT_EQ(Run({"list"}, kForeignStrings), 0) << err.str();
+  EXPECT_EQ(out.str().rfind("QV\u00e901  application", 0), 0u) << out.str();
+
+  // The serial number as a UTF-8 shell types it finds the device.
+  ASSERT_EQ(Run({"show", "--json", "--serial", "QV\u00e901"}, kForeignStrings), 0) << err.str();
+  const auto json = nlohmann::json::parse(out.str());
+  EXPECT_EQ(json["manufacturer"], "Caf\u00e9\u001b[31m red");
+  EXPECT_EQ(json["product"], "Clock\u009b2J\r\nforged line");
+
+  ASSERT_EQ(Run({"show"}, kForeignStrings), 0) << err.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("Made by: Caf\u00e9\\x1B[31m red\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Device name: Clock\\x9B2J\\x0D\\x0Aforged line\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos);
+
+  // A change that worked is answered as one.
+  ASSERT_EQ(Run({"set", "--json", "--drive", "16mA"}, kForeignStrings), 0) << err.str();
+  EXPECT_EQ(nlohmann::json::parse(out.str())["drive_strength"], "16mA");
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;
@@ -215,7 +254,44 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "udev rule"},
         UsageCase{"RegisterNotAByte", {"register-write", "256", "1"}, kOneDevice, 2, "REG"},
-        UsageCase{"TooLow", {"set", "--frequency", "100"}, kOneDevice, 1, "Hz"}),
+        UsageCase{"TooLow", {"set", "--frequency", "100"}, kOneDevice, 1, "Hz"},
+        // A refusal that can be known before the first command sends nothing.
+        UsageCase{"InexactAfterOutputAndDrive",
+                  {"set", "--output", "off", "--drive", "16mA", "--frequency", "77777777.7"},
+                  kOneDevice,
+                  1,
+                  "pass --accept-inexact"},
+        UsageCase{"TooLowAfterOutput", {"set", "--output", "off", "--frequency", "100"}, kOneDevice, 1, "Hz"},
+        UsageCase{"LockedAfterOutput",
+                  {"set", "--serial", "QV0002", "--output", "off", "--frequency", "25000000"},
+                  kTwoDevices,
+                  1,
+                  "locked while timecode is on"},
+        UsageCase{"LockedByTimecodeOnInTheSameCommand",
+                  {"set", "--timecode", "on", "--frequency", "25000000"},
+                  kOneDevice,
+                  1,
+                  "locked while timecode is on"},
+        UsageCase{"TimecodeOnFirmwareWithoutIt",
+                  {"set", "--output", "off", "--timecode", "on"},
+                  R"({"devices": [{"serial": "QV0275", "firmware": 275}]})",
+                  1,
+                  "no timecode generator"},
+        UsageCase{"BwWithFrequency", {"set", "--frequency", "10000000", "--bw", "3"}, kOneDevice, 2, "excludes"},
+        UsageCase{"BwInHex", {"set", "--bw", "&H10"}, kOneDevice, 2, "BW &H10: not a byte code"},
+        UsageCase{"DividerBwAboveAByte", {"set", "--dividers", "BW=300"}, kOneDevice, 2, "BW 300: not a byte code"},
+        UsageCase{"DividerNotANumber", {"set", "--dividers", "GPS=abc"}, kOneDevice, 2, "GPS abc: not a number"},
+        UsageCase{"NothingToSet", {"set"}, kOneDevice, 2, "--output"},
+        UsageCase{"OnlyADeviceWithoutSerial",
+                  {"show"},
+                  R"({"devices": [{"serial": null}]})",
+                  1,
+                  "a device without a serial number is attached; it is ignored"},
+        UsageCase{"SerialBeyondLatin1",
+                  {"show", "--serial", "QV\u0100"},
+                  kOneDevice,
+                  1,
+                  "Latin-1 characters only"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

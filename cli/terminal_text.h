@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// Text for a terminal: every control character (C0, DEL, C1) and the
+// backslash escaped ("\x1B", "\\"), so that a device's string cannot
+// recolour, retitle or forge lines. `utf8` is the programs' own text.
+std::string TerminalSafe(std::string_view utf8);
+
+// A device's string (Latin-1 bytes) for a terminal: as UTF-8, escaped.
+std::string TerminalText(std::string_view latin1);
+
+// A device's string for JSON output: UTF-8 (the JSON writer escapes controls).
+std::string JsonText(std::string_view latin1);
+
+}  // namespace cli
