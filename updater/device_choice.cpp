@@ -23,7 +23,8 @@ std::string DescribeAttached(const std::vector<AttachedDevice>& devices) {
   std::string text;
   for (const AttachedDevice& device : devices) {
     if (!text.empty()) text += ", ";
-    text += device.serial ? hid::Utf8FromLatin1(*device.serial) : std::string("a device without a serial number");
+    text +=
+        device.serial ? hid::Utf8FromLatin1(*device.serial) : std::string("a device without a serial number");
     text += device.mode == DeviceMode::Bootloader ? " (bootloader mode)" : " (application mode)";
   }
   return text;

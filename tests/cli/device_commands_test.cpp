@@ -277,10 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"devices": [{"serial": "QV0275", "firmware": 275}]})",
                   1,
                   "no timecode generator"},
-        UsageCase{"BwWithFrequency", {"set", "--frequency", "10000000", "--bw", "3"}, kOneDevice, 2, "excludes"},
+        UsageCase{
+            "BwWithFrequency", {"set", "--frequency", "10000000", "--bw", "3"}, kOneDevice, 2, "excludes"},
         UsageCase{"BwInHex", {"set", "--bw", "&H10"}, kOneDevice, 2, "BW &H10: not a byte code"},
-        UsageCase{"DividerBwAboveAByte", {"set", "--dividers", "BW=300"}, kOneDevice, 2, "BW 300: not a byte code"},
-        UsageCase{"DividerNotANumber", {"set", "--dividers", "GPS=abc"}, kOneDevice, 2, "GPS abc: not a number"},
+        UsageCase{
+            "DividerBwAboveAByte", {"set", "--dividers", "BW=300"}, kOneDevice, 2, "BW 300: not a byte code"},
+        UsageCase{
+            "DividerNotANumber", {"set", "--dividers", "GPS=abc"}, kOneDevice, 2, "GPS abc: not a number"},
         UsageCase{"NothingToSet", {"set"}, kOneDevice, 2, "--output"},
         UsageCase{"OnlyADeviceWithoutSerial",
                   {"show"},
