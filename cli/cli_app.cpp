@@ -1,7 +1,10 @@
 #include "cli/cli_app.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/decode_command.h"
 #include "cli/device_commands.h"
@@ -10,10 +13,53 @@
 #include "cli/updater_commands.h"
 
 namespace cli {
+namespace {
+
+// The number of one-character edits from `a` to `b`.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The first argument that is not an option names no command: says so, lists
+// the commands and suggests the nearest one. False when it names one (or
+// there is none, which the parser reports).
+bool IsUnknownCommand(CLI::App& app, const std::vector<std::string>& args, std::ostream& err) {
+  const auto first =
+      std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !arg.starts_with('-'); });
+  if (first == args.end()) return false;
+  std::string names, nearest;
+  std::size_t nearestDistance = 3;  // suggest only a command at most two edits away
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+    const std::string& name = command->get_name();
+    if (name == *first) return false;
+    names += (names.empty() ? "" : ", ") + name;
+    if (const std::size_t distance = EditDistance(*first, name); distance < nearestDistance) {
+      nearestDistance = distance;
+      nearest = name;
+    }
+  }
+  err << "quorvel-cli: unknown command \"" << *first << "\"";
+  if (!nearest.empty()) err << "; did you mean \"" << nearest << "\"?";
+  err << "\nquorvel-cli: the commands are: " << names << " (quorvel-cli --help explains them)\n";
+  return true;
+}
+
+}  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"Command-line tools for the GPS-disciplined USB clock source.", "quorvel-cli"};
-  app.set_version_flag("--version", QUORVEL_VERSION);
+  app.set_version_flag("--version", "quorvel-cli " QUORVEL_VERSION);
   app.require_subcommand(1);
 
   PlanOptions planOptions;
@@ -26,8 +72,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   GpsForwardOptions gpsForwardOptions;
   CLI::App* gpsForward = AddGpsForwardCommand(app, gpsForwardOptions);
 
+  const std::vector<std::string> arguments = SplitSimulateArguments(argc, argv);
+  if (IsUnknownCommand(app, arguments, err)) return kExitUsage;
   try {
-    app.parse(ArgumentsToParse(*plan, SplitSimulateArguments(argc, argv)));
+    app.parse(ArgumentsToParse(*plan, arguments));
   } catch (const CLI::ParseError& e) {
     // `set` with nothing to set is bad usage that shows its help, on stderr.
     if (device.nothingToSet) {

@@ -11,6 +11,14 @@
 namespace cli {
 
 int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.serial) {
+    err << "quorvel-cli: list takes no --serial: it lists every device\n";
+    return kExitUsage;
+  }
+  if (const std::string problem = UsageProblem(options); !problem.empty()) {
+    err << "quorvel-cli: " << problem << "\n";
+    return kExitUsage;
+  }
   platform::SteadyClock clock;
   std::string error;
   const auto bus = MakeBus(options, clock, error);

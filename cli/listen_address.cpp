@@ -1,5 +1,7 @@
 #include "cli/listen_address.h"
 
+#include "platform/tcp_listener.h"
+
 namespace cli {
 
 std::optional<ListenAddress> ParseListenAddress(std::string_view text, std::string& error) {
@@ -18,6 +20,11 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text, std::stri
   }
   if (host.empty()) {
     error = "no address before the port: give the one to listen on, e.g. 127.0.0.1:2947";
+    return std::nullopt;
+  }
+  if (!platform::IsNumericAddress(std::string(host))) {
+    error = "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not " +
+            std::string(host);
     return std::nullopt;
   }
   if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos ||

@@ -231,6 +231,10 @@ int UpdaterCommands::RunSetSerial(std::ostream& out, std::ostream& err) {
     err << "quorvel-cli: set-serial " << m_serialNumber << ": " << problem << '\n';
     return kExitUsage;
   }
+  if (m_serialNumber.size() > updater::kSerialNumberLength) {
+    err << "quorvel-cli: set-serial: a serial number has six characters; only "
+        << m_serialNumber.substr(0, updater::kSerialNumberLength) << " is sent\n";
+  }
   Run run(m_device, out, err);
   int status = kExitOk;
   if (!run.Connect(status)) return status;

@@ -11,6 +11,11 @@
 #include <cstring>
 
 namespace platform {
+
+bool IsNumericAddress(const std::string& host) {
+  in6_addr address{};
+  return inet_pton(AF_INET, host.c_str(), &address) == 1 || inet_pton(AF_INET6, host.c_str(), &address) == 1;
+}
 namespace {
 
 constexpr int kBacklog = 16;

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// `host` is a numeric IPv4 address ("127.0.0.1") or IPv6 one ("::1"), no name.
+bool IsNumericAddress(const std::string& host);
+
 // A listening TCP socket on one numeric address, and the clients it accepts,
 // each a non-blocking Connection. POSIX only.
 class TcpListener {

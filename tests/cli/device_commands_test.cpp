@@ -285,6 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "DividerNotANumber", {"set", "--dividers", "GPS=abc"}, kOneDevice, 2, "GPS abc: not a number"},
         UsageCase{"NothingToSet", {"set"}, kOneDevice, 2, "--output"},
+        UsageCase{
+            "MistypedCommand", {"shwo"}, kOneDevice, 2, "unknown command \"shwo\"; did you mean \"show\"?"},
+        UsageCase{
+            "ListTakesNoSerial", {"list", "--serial", "QV0001"}, kOneDevice, 2, "list takes no --serial"},
         UsageCase{"OnlyADeviceWithoutSerial",
                   {"show"},
                   R"({"devices": [{"serial": null}]})",

@@ -36,6 +36,11 @@ const AddressCase kAddressCases[] = {
     {"127.0.0.1:", false, "the port must be a number from 0 to 65535", 0},
     {":2947", false, "no address before the port: give the one to listen on, e.g. 127.0.0.1:2947", 0},
     {"::1:2947", false, "an IPv6 address goes in brackets, e.g. [::1]:2947", 0},
+    {"localhost:29999", false,
+     "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not localhost",
+     0},
+    {"[:0", false,
+     "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not [", 0},
 };
 
 TEST(ListenAddress, ParsesAddressAndPort) {
@@ -109,10 +114,6 @@ const UnboundCase kUnboundCases[] = {
     {"192.0.2.1:2947",
      "quorvel-cli gps-forward: --listen 192.0.2.1:2947: cannot listen on 192.0.2.1 port 2947: Cannot assign "
      "requested address\n"},
-    {"localhost:2947",
-     "quorvel-cli gps-forward: --listen localhost:2947: localhost is not a numeric IPv4 or IPv6 address "
-     "(Name or "
-     "service not known)\n"},
 };
 
 TEST_F(GpsForwardRefusalTest, AnAddressThatCannotBeBoundIsAFailure) {
@@ -133,6 +134,8 @@ TEST_F(GpsForwardRefusalTest, BadUsageExitsWith2) {
   const UsageCase cases[] = {
       {{}, "--pty or --listen is required"},
       {{"--listen", "127.0.0.1"}, "expected ADDRESS:PORT"},
+      // A name is not a numeric address: bad usage, not a failure to listen.
+      {{"--listen", "localhost:2947"}, "the address must be numeric"},
       {{"--pty", "--listen", "127.0.0.1:0"}, "--pty excludes --listen"},
       {{"--listen", "127.0.0.1:0", "--link", "x"}, "--link requires --pty"},
   };

@@ -192,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"plan", "--help"},
                 0,
                 "- reads frequencies from standard input, one a line"},
-        RunCase{"Version", {"--version"}, 0, QUORVEL_VERSION}),
+        RunCase{"Version", {"--version"}, 0, "quorvel-cli " QUORVEL_VERSION},
+        RunCase{"ListLogWithoutSimulate", {"list", "--simulation-log", "log.txt"}, 2, ""}),
     [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
 
 TEST(RunCli, JsonPrintsOneObjectPerLine) {

@@ -220,6 +220,7 @@ TEST(CliSetSerial, SendsTheFirstSixCharacters) {
   const auto r = Cli({"set-serial", "QV1234XYZ", "--simulate", "--simulation-state", state});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "The device's serial number is now QV1234.\n");
+  EXPECT_EQ(r.err, "quorvel-cli: set-serial: a serial number has six characters; only QV1234 is sent\n");
   std::ifstream in(state);
   EXPECT_EQ(nlohmann::json::parse(in)["devices"][0]["serial"], "QV1234");
 }
