@@ -55,12 +55,68 @@ bool IsUnknownCommand(CLI::App& app, const std::vector<std::string>& args, std::
   return true;
 }
 
+// The device options may also come before the command (quorvel-cli --json
+// -s SN show), with the short forms -j and -s there only: they are moved
+// after the command's name, where its parser takes them.
+std::vector<std::string> HoistDeviceOptions(const std::vector<std::string>& args) {
+  const auto takesValue = [](const std::string& arg) {
+    return arg == "--serial" || arg == "--simulation-file" || arg == "--simulation-log" ||
+           arg == "--simulation-state";
+  };
+  const auto isFlag = [](const std::string& arg) { return arg == "--json" || arg == "--simulate"; };
+  const auto withValue = [](const std::string& arg) {
+    return arg.starts_with("--serial=") || arg.starts_with("--simulation-log=") ||
+           arg.starts_with("--simulation-state=");
+  };
+  std::vector<std::string> before, hoisted;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!arg.starts_with('-')) {
+      // The command: the hoisted options follow its name.
+      std::vector<std::string> result = before;
+      result.push_back(arg);
+      result.insert(result.end(), hoisted.begin(), hoisted.end());
+      result.insert(result.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      return result;
+    }
+    if (arg == "-j") {
+      hoisted.emplace_back("--json");
+    } else if (arg == "-s" || takesValue(arg)) {
+      hoisted.emplace_back(arg == "-s" ? "--serial" : arg);
+      if (i + 1 < args.size()) hoisted.push_back(args[++i]);
+    } else if (isFlag(arg) || withValue(arg)) {
+      hoisted.push_back(arg);
+    } else {
+      before.push_back(arg);
+    }
+  }
+  return args;  // no command: the parser says so
+}
+
+// Shows --simulate as it is typed: alone, or with its file after "=".
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    const std::string name = CLI::Formatter::make_option_name(option, positional);
+    return name == "--simulate" ? "--simulate[=FILE]" : name;
+  }
+};
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  CLI::App app{"Command-line tools for the GPS-disciplined USB clock source.", "quorvel-cli"};
+  CLI::App app{
+      "Command-line tools for the GPS-disciplined USB clock source: the actions of the configuration "
+      "window and of the firmware updater for scripts and headless machines, one command per call, "
+      "each with its own options (quorvel-cli COMMAND --help).",
+      "quorvel-cli"};
+  app.footer(
+      "The device options --serial SERIAL (-s SERIAL), --simulate[=FILE], --simulation-log FILE, "
+      "--simulation-state FILE and --json (-j) may also come before the command; the short forms only "
+      "there.");
   app.set_version_flag("--version", "quorvel-cli " QUORVEL_VERSION);
   app.require_subcommand(1);
+  app.formatter(std::make_shared<HelpFormatter>());
 
   PlanOptions planOptions;
   CLI::App* plan = AddPlanCommand(app, planOptions);
@@ -72,7 +128,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   GpsForwardOptions gpsForwardOptions;
   CLI::App* gpsForward = AddGpsForwardCommand(app, gpsForwardOptions);
 
-  const std::vector<std::string> arguments = SplitSimulateArguments(argc, argv);
+  const std::vector<std::string> arguments = HoistDeviceOptions(SplitSimulateArguments(argc, argv));
   if (IsUnknownCommand(app, arguments, err)) return kExitUsage;
   try {
     app.parse(ArgumentsToParse(*plan, arguments));

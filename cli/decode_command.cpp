@@ -47,7 +47,8 @@ CLI::App* AddDecodeCommand(CLI::App& app, DecodeOptions& options) {
       "decode", "Decode a recorded UBX byte stream as the configuration window does, with no device.");
   decode->add_option("FILE", options.file, "The recorded bytes (a raw capture of the receiver's output)")
       ->required()
-      ->check(UserFile(sim::kMaxUbxReplayBytes));
+      ->check(UserFile(sim::kMaxUbxReplayBytes))
+      ->option_text("REQUIRED");
   decode->add_flag("--json", options.json, "Print one JSON object per message and line");
   decode->footer(
       "One line for every checksum-valid NAV-PVT, NAV-TIMEUTC, NAV-CLOCK and NAV-SVINFO frame, in\n"

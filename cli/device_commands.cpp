@@ -76,24 +76,36 @@ DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options) {
                          "or the dividers and BW; answers with the settings read back");
   AddDeviceOptions(*set, options.device);
   SetOptions& s = options.set;
-  set->add_option("--output", s.output, "switch the output on or off")->check(OneOf({"on", "off"}));
-  set->add_option("--drive", s.drive, "output drive strength")->check(OneOf({"8mA", "16mA", "24mA", "32mA"}));
+  set->add_option("--output", s.output, "switch the output on or off")
+      ->check(OneOf({"on", "off"}))
+      ->option_text("on|off");
+  set->add_option("--drive", s.drive, "output drive strength")
+      ->check(OneOf({"8mA", "16mA", "24mA", "32mA"}))
+      ->option_text("8mA|16mA|24mA|32mA");
   set->add_option("--timecode", s.timecode, "switch the timecode generator on or off")
-      ->check(OneOf({"on", "off"}));
+      ->check(OneOf({"on", "off"}))
+      ->option_text("on|off");
   set->add_option("--framerate", s.framerate, "timecode frame rate, frames per second")
-      ->check(OneOf({"24", "25", "30"}));
-  set->add_option("--timezone", s.timezone, "timecode time-zone offset")->check(kTimezone);
+      ->check(OneOf({"24", "25", "30"}))
+      ->option_text("24|25|30");
+  set->add_option("--timezone", s.timezone, "timecode time-zone offset, in quarter hours")
+      ->check(kTimezone)
+      ->option_text("UTC|+HH:MM|-HH:MM");
   auto* frequency = set->add_option("--frequency", s.frequency,
-                                    "output frequency in Hz, found as \"Set frequency\" finds it")
-                        ->check(kFrequency);
+                                    "output frequency in Hz, found as \"Set frequency\" finds it (not with "
+                                    "--dividers or --bw)")
+                        ->check(kFrequency)
+                        ->option_text("HZ");
   set->add_flag("--accept-inexact", s.acceptInexact,
                 "with --frequency: take the nearest frequency when none is exact");
   auto* dividers =
       set->add_option("--dividers", s.dividers,
                       "divider fields as FIELD=VALUE,... (GPS, N31, N2_HS, N2_LS, N1_HS, NC1_LS, "
-                      "NC2_LS), clamped as the window's \"Update\" clamps them");
+                      "NC2_LS, BW), clamped as the window's \"Update\" clamps them")
+          ->option_text("FIELD=VALUE,...");
   auto* bw = set->add_option("--bw", s.bw, "the BW code sent with the dividers (alone or with --dividers)")
-                 ->check(kBw);
+                 ->check(kBw)
+                 ->option_text("0..255");
   frequency->excludes(dividers);
   // --frequency chooses its own BW with the dividers it finds.
   frequency->excludes(bw);
@@ -108,17 +120,22 @@ DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options) {
 
   commands.blink = app.add_subcommand("blink", "Blink the device's LED, or stop it");
   AddDeviceOptions(*commands.blink, options.device);
-  commands.blink->add_option("STATE", options.blink, "on or off")->required()->check(OneOf({"on", "off"}));
+  commands.blink->add_option("STATE", options.blink, "on or off")
+      ->required()
+      ->check(OneOf({"on", "off"}))
+      ->option_text("on|off");
 
   commands.registerWrite =
       app.add_subcommand("register-write", "Write one byte into a register of the device");
   AddDeviceOptions(*commands.registerWrite, options.device);
   commands.registerWrite->add_option("REG", options.reg, "register: 0 to 255, or &H00 to &HFF")
       ->required()
-      ->check(NonEmpty());
+      ->check(NonEmpty())
+      ->option_text("BYTE");
   commands.registerWrite->add_option("DATA", options.data, "value: 0 to 255, or &H00 to &HFF")
       ->required()
-      ->check(NonEmpty());
+      ->check(NonEmpty())
+      ->option_text("BYTE");
   return commands;
 }
 

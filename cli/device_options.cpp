@@ -27,22 +27,26 @@ constexpr auto kStatusPoll = std::chrono::milliseconds(10);
 void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
   command
       .add_option("--serial", options.serial, "the device's serial number (needed when several are attached)")
-      ->check(NonEmpty());
+      ->check(NonEmpty())
+      ->option_text("SERIAL");
   command.add_flag(
       "--simulate", options.simulate,
       "use a simulated device instead of real hardware; --simulate=FILE reads the devices from FILE");
   command.add_option("--simulation-file", options.simulationFile)
       ->group("")
+      ->option_text("FILE")
       ->check(UserFile(sim::kMaxSimulationFileBytes));
   command
       .add_option("--simulation-log", options.simulationLogFile,
                   "with --simulate: write every request the simulated devices receive to FILE")
-      ->check(NonEmpty());
+      ->check(NonEmpty())
+      ->option_text("FILE");
   command
       .add_option("--simulation-state", options.simulationStateFile,
                   "with --simulate: load the simulated devices' state from FILE when it exists and write it "
                   "back at exit")
-      ->check(NonEmpty());
+      ->check(NonEmpty())
+      ->option_text("FILE");
   command.add_flag("--json", options.json, "answer in JSON");
 }
 

@@ -115,13 +115,15 @@ CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
                    "with --pty: a symbolic link PATH to it, removed at the end; a stale one of ours is "
                    "replaced, anything else at PATH is refused")
       ->check(NonEmpty())
-      ->needs(pty);
+      ->needs(pty)
+      ->option_text("PATH");
   auto* listen = command
                      ->add_option("--listen", options.listen,
                                   "serve the frames to any number of TCP clients on ADDRESS:PORT (numeric, "
                                   "e.g. 127.0.0.1:2947; port 0: any free one); the first line of the output "
                                   "is tcp://ADDRESS:PORT")
-                     ->check(kListenAddress);
+                     ->check(kListenAddress)
+                     ->option_text("ADDRESS:PORT");
   pty->excludes(listen);
   command->callback([pty, listen] {
     if (pty->count() == 0 && listen->count() == 0) throw CLI::RequiredError("--pty or --listen");

@@ -232,7 +232,8 @@ CLI::App* AddPlanCommand(CLI::App& app, PlanOptions& options) {
                    "Output frequency in Hz, '.' as decimal separator (e.g. 10000000 or 77777777.7);\n"
                    "- reads frequencies from standard input, one a line")
       ->required()
-      ->check(NonEmpty());
+      ->check(NonEmpty())
+      ->option_text("HZ ... REQUIRED");
   plan->add_flag("--json", options.json, "Print one JSON object per frequency and line");
   plan->footer(
       "For each FREQ one line, in the order given: the text as given, the outcome, the\n"

@@ -165,14 +165,16 @@ class Run {
 UpdaterCommands::UpdaterCommands(CLI::App& app) {
   m_update = app.add_subcommand("update", "Send a firmware image to the device (as the quorvel window does)");
   m_update->add_option("--image", m_image, "The firmware image (default: quorvel.bin beside quorvel-cli)")
-      ->check(NonEmpty());
+      ->check(NonEmpty())
+      ->option_text("FILE");
   AddDeviceOptions(*m_update, m_device);
   m_bootloader =
       app.add_subcommand("bootloader", "Switch the device to its bootloader (Force Bootloader Mode)");
   AddDeviceOptions(*m_bootloader, m_device);
   m_setSerial = app.add_subcommand("set-serial", "Write a six-character serial number into the device");
   m_setSerial->add_option("SN", m_serialNumber, "The new serial number: six printable ASCII characters")
-      ->required();
+      ->required()
+      ->option_text("REQUIRED");
   AddDeviceOptions(*m_setSerial, m_device);
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 
 namespace gui {
 
@@ -90,7 +91,13 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
     std::fprintf(stderr, "%s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
     return std::nullopt;
   }
-  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (parser.isSet(QStringLiteral("help"))) {
+    // --simulate as it is typed: alone, or with its file after "=".
+    QString help = parser.helpText();
+    help.replace(QStringLiteral("--simulate <FILE>"), QStringLiteral("--simulate[=FILE]"));
+    std::fputs(qPrintable(help), stdout);
+    std::exit(0);
+  }
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
   const QStringList given = parser.positionalArguments();
   if (given.size() > (positional ? 1 : 0)) {

@@ -217,6 +217,32 @@ TEST_F(CliDeviceTest, DeviceStringsAreUtf8AndTheirControlsEscaped) {
   EXPECT_EQ(nlohmann::json::parse(out.str())["drive_strength"], "16mA");
 }
 
+TEST_F(CliDeviceTest, DeviceOptionsMayComeBeforeTheCommand) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-j", "-s", "QV0002", "show"},
+                                               {"--json", "--serial", "QV0002", "show"},
+                                               {"--serial=QV0002", "-j", "show"}}) {
+    ASSERT_EQ(Run(args, kTwoDevices), 0) << err.str();
+    EXPECT_EQ(nlohmann::json::parse(out.str())["serial"], "QV0002");
+  }
+  // The short forms belong before the command only.
+  EXPECT_EQ(Run({"show", "-j"}, kTwoDevices), 2);
+}
+
+TEST(CliHelp, OptionValuesAreNamedAsTheyAreTyped) {
+  for (const char* command :
+       {"list", "show", "set", "update", "gps-forward", "plan", "decode", "set-serial"}) {
+    SCOPED_TRACE(command);
+    const char* argv[] = {"quorvel-cli", command, "--help"};
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli(3, argv, out, err), 0);
+    EXPECT_EQ(out.str().find("TEXT"), std::string::npos) << out.str();
+    if (std::string(command) != "plan" && std::string(command) != "decode") {
+      EXPECT_NE(out.str().find("--simulate[=FILE]"), std::string::npos) << out.str();
+      EXPECT_NE(out.str().find("--serial SERIAL"), std::string::npos) << out.str();
+    }
+  }
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;
