@@ -133,7 +133,7 @@ void GpsPanel::SetClock(const UtcTime& time, bool asked) {
   // One call at a time: a time that falls due while one is pending is dropped.
   if (m_clockCallPending) return;
   const auto microseconds = UnixMicroseconds(time);
-  if (!microseconds) return;  // no calendar time (1000 ms): the clock stays as it is
+  if (!microseconds) return;  // no calendar time: the decoder offers none, and the clock stays
   m_clockCallPending = true;
   m_s.systemClock.SetUtc(*microseconds, asked, this, [this, asked](const SystemClock::Outcome& outcome) {
     m_clockCallPending = false;
