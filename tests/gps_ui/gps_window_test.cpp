@@ -1,5 +1,7 @@
 // The GPS status in the real window on the simulated device: a live fix,
 // the chart, the indicators, a loss and the reconnection, the clock drift.
+#include "gps_ui/gps_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
@@ -9,38 +11,13 @@
 
 #include "config/gps/ui/gps_panel.h"
 #include "config/gps/ui/satellite_chart.h"
-#include "support/window_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using config::gps::ui::SatelliteChart;
+using gps_ui_test::GpsWindowTest;
 using sim::RequestKind;
-
-class GpsWindowTest : public testing_support::WindowTest {
- protected:
-  sim::SimBus::DeviceId AddDevice(sim::DeviceConfig config = {}) {
-    config.gps.startUnixSeconds = 1'767'225'600;  // 2026-01-01 00:00:00 UTC
-    return bus.Add(config);
-  }
-  // Ticks every 10 ms of device time until `done` holds or `limit` has passed.
-  template <typename Done>
-  bool TickUntil(Done done, std::chrono::milliseconds limit = 3s) {
-    for (auto t = 0ms; t < limit; t += 10ms) {
-      clock.Advance(10ms);
-      Poll();
-      if (done()) return true;
-    }
-    return false;
-  }
-  SatelliteChart* Chart() { return Find<SatelliteChart>("PicSat"); }
-  bool AnyBarShowsData() {
-    for (int i = 0; i < 32; ++i) {
-      if (Chart()->BarAt(i).rect.height != 2) return true;
-    }
-    return false;
-  }
-};
 
 TEST_F(GpsWindowTest, ShowsALiveFixAndTheChart) {
   AddDevice();
@@ -169,5 +146,37 @@ TEST_F(GpsWindowTest, ATickThatFallsDueInsideAPollIsSkipped) {
   }
   EXPECT_TRUE(skipped) << "no tick ran inside a poll";
 }
+
+// Reports of one or two bytes have no status byte: the indicators keep the
+// captions they start with. From three bytes on, byte 2 of the first report
+// drives them.
+struct LengthCase {
+  std::size_t length;
+  const char* los;
+  const char* lol;
+};
+class InputReportLength : public GpsWindowTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(InputReportLength, DecidesWhetherTheIndicatorsChange) {
+  sim::DeviceConfig config;
+  config.inputReportLength = GetParam().length;
+  config.statusFlags = 0x00;  // signal and lock both fine
+  AddDevice(config);
+  Load();
+  ASSERT_TRUE(TickUntil([&] {
+    for (const sim::Request& read : bus.Log().Only({RequestKind::ReadInput})) {
+      if (read.ok && read.bytes.size() >= 3 * GetParam().length) return true;
+    }
+    return false;
+  }));
+  EXPECT_EQ(Find<QLabel>("LOS")->text().toStdString(), GetParam().los);
+  EXPECT_EQ(Find<QLabel>("LOL")->text().toStdString(), GetParam().lol);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, InputReportLength,
+                         ::testing::Values(LengthCase{1, "No GPS signal", "No PLL lock"},
+                                           LengthCase{2, "No GPS signal", "No PLL lock"},
+                                           LengthCase{3, "GPS signal OK", "PLL lock OK"}),
+                         [](const auto& row) { return "Length" + std::to_string(row.param.length); });
 
 }  // namespace

@@ -56,7 +56,7 @@ bool GpsPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GpsPanel::FeedInputReports(std::span<const std::uint8_t> read, std::size_t reportLength) {
-  ShowIndicators(read);
+  ShowIndicators(read, reportLength);
   const DecodeOptions options{m_s.decimalSeparator(), m_s.mapHost};
   ForEachStreamChunk(read, reportLength, [&](std::span<const std::uint8_t> bytes) {
     for (const std::uint8_t byte : bytes) {
@@ -69,8 +69,8 @@ void GpsPanel::FeedInputReports(std::span<const std::uint8_t> read, std::size_t 
   }
 }
 
-void GpsPanel::ShowIndicators(std::span<const std::uint8_t> read) {
-  const auto status = LockStatusOf(read);
+void GpsPanel::ShowIndicators(std::span<const std::uint8_t> read, std::size_t reportLength) {
+  const auto status = LockStatusOf(read, reportLength);
   if (!status) return;
   SetIndicator(m_c.LOS, status->noGpsSignal, tr("No GPS signal"), tr("GPS signal OK"));
   SetIndicator(m_c.LOL, status->noPllLock, tr("No PLL lock"), tr("PLL lock OK"));

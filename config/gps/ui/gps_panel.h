@@ -89,7 +89,7 @@ class GpsPanel final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ShowIndicators(std::span<const std::uint8_t> read);
+  void ShowIndicators(std::span<const std::uint8_t> read, std::size_t reportLength);
   void Apply(const GpsEvent& event);
   void ShowPvt(const PvtUpdate& update);
   void ShowBars(const SatelliteBars& bars);
