@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTimer>
 #include <cstdlib>
 
@@ -178,5 +179,34 @@ INSTANTIATE_TEST_SUITE_P(Lengths, InputReportLength,
                                            LengthCase{2, "No GPS signal", "No PLL lock"},
                                            LengthCase{3, "GPS signal OK", "PLL lock OK"}),
                          [](const auto& row) { return "Length" + std::to_string(row.param.length); });
+
+TEST_F(GpsWindowTest, AReadWithNothingQueuedChangesNothing) {
+  AddDevice();
+  Load();
+  ASSERT_TRUE(session.Connected());
+  // The reports queued during the readback's pauses, taken past the window.
+  std::vector<std::uint8_t> queued(34000);
+  ASSERT_TRUE(session.ReadInputReports(queued).ok);
+  bus.SetLogEmptyInputReads(true);
+  const std::size_t readsBefore = bus.Log().Only({RequestKind::ReadInput}).size();
+  QSignalSpy handedOn(window->findChild<config::link::ui::LinkPanel*>(),
+                      &config::link::ui::LinkPanel::InputReportsRead);
+  Poll();  // no time has passed: no report queued
+  const auto reads = bus.Log().Only({RequestKind::ReadInput});
+  ASSERT_EQ(reads.size(), readsBefore + 1);
+  EXPECT_TRUE(reads.back().ok);
+  EXPECT_TRUE(reads.back().bytes.empty());
+  EXPECT_EQ(Timer().interval(), 50);
+  EXPECT_EQ(handedOn.count(), 0);
+  EXPECT_TRUE(session.Connected());
+
+  clock.Advance(10ms);
+  Poll();  // reports now: the interval follows them
+  EXPECT_EQ(Timer().interval(), 10);
+  EXPECT_EQ(handedOn.count(), 1);
+  Poll();  // nothing new: stays as it is
+  EXPECT_EQ(Timer().interval(), 10);
+  EXPECT_EQ(handedOn.count(), 1);
+}
 
 }  // namespace

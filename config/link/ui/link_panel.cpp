@@ -89,11 +89,12 @@ void LinkPanel::PollDevice() {
   if (m_session.Connected()) {
     m_inputBuffer[0] = 0;
     const hid::Transfer read = m_session.ReadInputReports(std::span(m_inputBuffer.data(), kReadRequest));
-    if (read.ok && !m_session.Flags().ReconnectRequested) {
+    if (!read.ok || m_session.Flags().ReconnectRequested) {
+      DropLink();
+    } else if (read.bytes > 0) {
+      // Nothing queued changes nothing: the interval follows reports, not reads.
       m_timer->setInterval(kReportsFlowingInterval);
       emit InputReportsRead(std::span<const std::uint8_t>(m_inputBuffer.data(), read.bytes));
-    } else {
-      DropLink();
     }
   }
   if (!m_session.Connected()) {

@@ -50,7 +50,8 @@ class LinkPanel final : public QObject {
  signals:
   // A device was opened (or none could be): its settings are to be read.
   void SettingsReadWanted();
-  // The queued input reports of one read, each with its report-ID byte.
+  // The queued input reports of one read, each with its report-ID byte; a
+  // read that found nothing queued is not handed on.
   void InputReportsRead(std::span<const std::uint8_t> reports);
   // The link was dropped after a failed read or for a switch.
   void LinkLost();
