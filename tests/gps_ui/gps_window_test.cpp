@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -208,5 +209,61 @@ TEST_F(GpsWindowTest, AReadWithNothingQueuedChangesNothing) {
   EXPECT_EQ(Timer().interval(), 10);
   EXPECT_EQ(handedOn.count(), 1);
 }
+
+// The window is closed where the decoder lets window events run, in the
+// middle of a tick. The close's three rate-0 messages are the last the device
+// receives, whatever else ran in the same pause (the user's "Read again" too)
+// and after the window is gone.
+class CloseInsideATick : public GpsWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseInsideATick, LeavesTheRateZeroMessagesLast) {
+  const bool readAgainAfterTheClose = GetParam();
+  const auto id = AddDevice();
+  Load();
+  bool insideTick = false;
+  bool closed = false;
+  for (int i = 0; i < 400 && !closed; ++i) {
+    QTimer::singleShot(0, window.get(), [&] {
+      if (!insideTick || closed) return;
+      closed = true;
+      window->close();
+      if (readAgainAfterTheClose) window->findChild<QAction*>(QStringLiteral("ReadAgain"))->trigger();
+    });
+    clock.Advance(10ms);
+    insideTick = true;
+    Poll();
+    insideTick = false;
+  }
+  ASSERT_TRUE(closed) << "no close ran inside a tick";
+  for (int i = 0; i < 5; ++i) {
+    clock.Advance(10ms);
+    Poll();
+  }
+  window.reset();
+
+  const auto& all = bus.Log().All();
+  ASSERT_GE(all.size(), 4u);
+  const std::vector<sim::Request> last(all.end() - 4, all.end());
+  // Command 8, CFG-MSG of class 1 with rate 0: NAV-SVINFO, NAV-CLOCK, NAV-PVT.
+  const auto head = [](const sim::Request& request) {
+    return std::vector<std::uint8_t>(
+        request.bytes.begin(),
+        request.bytes.begin() + std::min<std::ptrdiff_t>(9, std::ssize(request.bytes)));
+  };
+  EXPECT_EQ(head(last[0]), (std::vector<std::uint8_t>{0x00, 0x08, 0x06, 0x01, 0x08, 0x00, 0x01, 0x30, 0x00}))
+      << bus.Log().ToString();
+  EXPECT_EQ(head(last[1]), (std::vector<std::uint8_t>{0x00, 0x08, 0x06, 0x01, 0x08, 0x00, 0x01, 0x22, 0x00}));
+  EXPECT_EQ(head(last[2]), (std::vector<std::uint8_t>{0x00, 0x08, 0x06, 0x01, 0x08, 0x00, 0x01, 0x07, 0x00}));
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(last[static_cast<std::size_t>(k)].kind, RequestKind::SendFeature) << k;
+  EXPECT_EQ(last[3].kind, RequestKind::Close);
+  EXPECT_EQ(bus.OpenHandles(id), 0u);
+  for (const auto& [message, rate] : bus.Model(id).MessageRates()) {
+    EXPECT_EQ(rate, 0) << int(message.first) << " " << int(message.second);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Then, CloseInsideATick, ::testing::Values(false, true),
+                         [](const auto& row) { return row.param ? "ReadAgain" : "Nothing"; });
 
 }  // namespace
