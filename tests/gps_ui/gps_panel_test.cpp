@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 
 #include "config/gps/ui/satellite_chart.h"
+#include "config/window/action_label.h"
 #include "gps/nav_payloads.h"
 #include "gps_ui/gps_doubles.h"
 #include "platform/clock.h"
@@ -63,7 +64,8 @@ class GpsPanelTest : public ::testing::Test {
     panel->FeedInputReports(Reports(stream, flags), kReport);
   }
 
-  QLabel los, lol, label12, label13, statusLine;
+  QLabel los, lol, statusLine;
+  config::window::ActionLabel label12, label13;
   config::window::StatusLine status{&statusLine, nullptr};
   SatelliteChart chart;
   FakeDevice device;
@@ -265,6 +267,21 @@ TEST_F(GpsPanelTest, AFrameAcrossTwoReadsIsCompletedByTheSecond) {
   EXPECT_TRUE(label12.text().isEmpty());
   panel->FeedInputReports(std::span(reports).last(kReport), kReport);
   EXPECT_EQ(label12.text(), "Position: -33.9000000, 151.2000000, 45.678");
+}
+
+TEST_F(GpsPanelTest, OnlyTheLeftButtonActs) {
+  Feed(Pvt(0x07));
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mouseClick(&label12, button);
+    QTest::mouseClick(&label13, button);
+  }
+  EXPECT_TRUE(maps.opened.empty());
+  EXPECT_FALSE(panel->SetTimeRequested());
+  EXPECT_EQ(label13.frameShape(), QFrame::NoFrame);
+  QTest::mouseClick(&label12, Qt::LeftButton);
+  QTest::mouseClick(&label13, Qt::LeftButton);
+  EXPECT_EQ(maps.opened.size(), 1u);
+  EXPECT_TRUE(panel->SetTimeRequested());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "config/gps/ui/gps_panel.h"
 
-#include <QEvent>
 #include <QLabel>
 
 #include "config/gps/clock_failure.h"
 #include "config/gps/input_reports.h"
 #include "config/gps/ui/satellite_chart.h"
+#include "config/window/action_label.h"
 #include "config/window/value_label.h"
 #include "platform/clock.h"
 
@@ -41,19 +41,11 @@ QString Text(const std::string& text) {
 GpsPanel::GpsPanel(Controls controls, Services services, QObject* parent)
     : QObject(parent), m_c(controls), m_s(std::move(services)), m_parser(std::make_unique<UbxParser>()) {
   setObjectName(QStringLiteral("GpsPanel"));
-  m_c.Label12->installEventFilter(this);
-  m_c.Label13->installEventFilter(this);
+  connect(m_c.Label12, &window::ActionLabel::Activated, this, &GpsPanel::PositionClick);
+  connect(m_c.Label13, &window::ActionLabel::Activated, this, &GpsPanel::TimeClick);
 }
 
 GpsPanel::~GpsPanel() = default;
-
-bool GpsPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == m_c.Label12) PositionClick();
-    if (watched == m_c.Label13) TimeClick();
-  }
-  return QObject::eventFilter(watched, event);
-}
 
 void GpsPanel::FeedInputReports(std::span<const std::uint8_t> read, std::size_t reportLength) {
   ShowIndicators(read, reportLength);

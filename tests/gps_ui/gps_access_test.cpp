@@ -1,0 +1,95 @@
+// The GPS status as a keyboard or screen-reader user meets it: the two label
+// actions by key and by the accessibility action Press.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "gps_ui/gps_doubles.h"
+#include "gps_ui/gps_window.h"
+
+namespace {
+
+using config::window::frmMain;
+
+class GpsAccess : public gps_ui_test::GpsWindowTest {
+ protected:
+  void SetUp() override {
+    AddDevice();
+    window = std::make_unique<frmMain>(frmMain::Services{session, prompter, clock, &maps, &systemClock});
+    window->Load();
+  }
+  void TearDown() override { window.reset(); }
+
+  bool HasFix() { return !Gps().MapUrl().empty(); }
+  void Widen() { QTest::mouseClick(Find<QPushButton>("Advanced"), Qt::LeftButton); }
+  QAccessibleInterface* Accessible(const char* name) {
+    return QAccessible::queryAccessibleInterface(Find<QWidget>(name));
+  }
+  QStringList Actions(const char* name) { return Accessible(name)->actionInterface()->actionNames(); }
+  void Press(const char* name) {
+    Accessible(name)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  }
+
+  gps_ui_test::FakeMaps maps;
+  gps_ui_test::FakeSystemClock systemClock;
+};
+
+TEST_F(GpsAccess, TheLabelsAreInTheAdvancedFramesTabOrderWhileInView) {
+  EXPECT_EQ(Find<QWidget>("Label12")->focusPolicy(), Qt::NoFocus);  // narrow: out of view
+  EXPECT_EQ(Find<QWidget>("Label13")->focusPolicy(), Qt::NoFocus);
+  Widen();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Find<QWidget>("SetFreq")->setFocus();
+  for (const char* next : {"Label12", "Label13"}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+  }
+}
+
+TEST_F(GpsAccess, SpaceOrEnterDoesWhatTheClickDoes) {
+  ASSERT_TRUE(TickUntil([&] { return HasFix(); }));
+  Widen();
+  auto* position = Find<QLabel>("Label12");
+  auto* time = Find<QLabel>("Label13");
+  std::size_t opened = 0;
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    QTest::keyClick(position, key);
+    EXPECT_EQ(maps.opened.size(), ++opened);
+    time->setFrameStyle(QFrame::NoFrame);
+    QTest::keyClick(time, key);
+    EXPECT_TRUE(Gps().SetTimeRequested());
+    EXPECT_EQ(time->frameStyle(), QFrame::Box | QFrame::Plain);
+  }
+  ASSERT_FALSE(maps.opened.empty());
+  EXPECT_EQ(maps.opened.back(), "https://www.google.com/maps/search/?api=1&query=51.4778,-0.0015");
+  QTest::keyClick(position, Qt::Key_A);
+  EXPECT_EQ(maps.opened.size(), opened);
+}
+
+TEST_F(GpsAccess, PressActsOnceAndOnlyInView) {
+  ASSERT_TRUE(TickUntil([&] { return HasFix(); }));
+  EXPECT_TRUE(Actions("Label12").isEmpty());  // narrow: out of view
+  Press("Label12");
+  Press("Label13");
+  EXPECT_TRUE(maps.opened.empty());
+  EXPECT_FALSE(Gps().SetTimeRequested());
+
+  Widen();
+  EXPECT_EQ(Actions("Label12"), QStringList{QAccessibleActionInterface::pressAction()});
+  EXPECT_EQ(Actions("Label13"), QStringList{QAccessibleActionInterface::pressAction()});
+  Press("Label12");
+  EXPECT_EQ(maps.opened.size(), 1u);
+  Press("Label13");
+  EXPECT_TRUE(Gps().SetTimeRequested());
+  EXPECT_EQ(Find<QLabel>("Label13")->frameStyle(), QFrame::Box | QFrame::Plain);
+}
+
+}  // namespace
