@@ -1,5 +1,6 @@
-// The GPS status as a keyboard or screen-reader user meets it: the two label
-// actions by key and by the accessibility action Press.
+// The GPS status as a keyboard or screen-reader user meets it: the values in
+// the labels' accessible names, the two label actions by key and by the
+// accessibility action Press.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -38,6 +39,18 @@ class GpsAccess : public gps_ui_test::GpsWindowTest {
   gps_ui_test::FakeMaps maps;
   gps_ui_test::FakeSystemClock systemClock;
 };
+
+TEST_F(GpsAccess, ThePositionAndTimeLabelsSayTheirValues) {
+  EXPECT_EQ(Accessible("Label12")->text(QAccessible::Name), "GPS coordinates");
+  EXPECT_EQ(Accessible("Label13")->text(QAccessible::Name), "UTC time");
+  ASSERT_TRUE(TickUntil([&] { return HasFix(); }));
+  const QString position = Accessible("Label12")->text(QAccessible::Name);
+  EXPECT_TRUE(position.startsWith("Position: 51.4778000, -0.0015000, 45.0")) << position.toStdString();
+  EXPECT_EQ(position, Find<QLabel>("Label12")->text());
+  const QString time = Accessible("Label13")->text(QAccessible::Name);
+  EXPECT_TRUE(time.startsWith("UTC: 2026.01.01 00:00:0")) << time.toStdString();
+  EXPECT_EQ(time, Find<QLabel>("Label13")->text());
+}
 
 TEST_F(GpsAccess, TheLabelsAreInTheAdvancedFramesTabOrderWhileInView) {
   EXPECT_EQ(Find<QWidget>("Label12")->focusPolicy(), Qt::NoFocus);  // narrow: out of view

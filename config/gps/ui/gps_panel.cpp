@@ -99,9 +99,9 @@ void GpsPanel::ShowPvt(const PvtUpdate& update) {
     SetBorder(m_c.Label13, false);
     if (update.clockTime) SetClock(*update.clockTime, true);
   }
-  m_c.Label12->setText(Text(update.position));
+  window::ShowSelfNamedValue(m_c.Label12, Text(update.position));
   m_mapUrl = update.mapUrl;
-  m_c.Label13->setText(Text(update.utc));
+  window::ShowSelfNamedValue(m_c.Label13, Text(update.utc));
 }
 
 void GpsPanel::ShowBars(const SatelliteBars& bars) {
