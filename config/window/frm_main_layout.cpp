@@ -137,7 +137,6 @@ void frmMain::BuildControls() {
   c.Frame4 = MakeFrame(this, "Frame4", tr("Status"), 120, 4365, 4455, 1950);
   c.PicSat = Make<gps::ui::SatelliteChart>(c.Frame4, "PicSat", tr("Satellites signal to noise ratio, dB"),
                                            QRect(18, 22, 261, 68));
-  c.PicSat->setToolTip(tr("Satellites signal to noise ratio, dB"));
   c.LOS = MakeLabel(c.Frame4, "LOS", tr("No GPS signal"), tr("GPS signal"), QRect(12, 98, 134, 24));
   c.LOL = MakeLabel(c.Frame4, "LOL", tr("No PLL lock"), tr("PLL lock"), QRect(154, 98, 134, 24));
   Indicator(c.LOS);

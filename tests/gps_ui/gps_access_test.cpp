@@ -1,6 +1,6 @@
 // The GPS status as a keyboard or screen-reader user meets it: the values in
 // the labels' accessible names, the two label actions by key and by the
-// accessibility action Press.
+// accessibility action Press, the chart's description.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include "gps_ui/gps_doubles.h"
@@ -103,6 +104,36 @@ TEST_F(GpsAccess, PressActsOnceAndOnlyInView) {
   Press("Label13");
   EXPECT_TRUE(Gps().SetTimeRequested());
   EXPECT_EQ(Find<QLabel>("Label13")->frameStyle(), QFrame::Box | QFrame::Plain);
+}
+
+// Each line of the description names a bar the chart shows, in the bar's colour.
+TEST_F(GpsAccess, TheChartsDescriptionFollowsItsBars) {
+  ASSERT_TRUE(TickUntil([&] { return AnyBarShowsData(); }));
+  const QString description = Accessible("PicSat")->text(QAccessible::Description);
+  QStringList lines = description.split('\n');
+  ASSERT_FALSE(lines.isEmpty());
+  const QString summary = lines.takeFirst();
+  const QRegularExpressionMatch count =
+      QRegularExpression("^(\\d+) of (\\d+) satellites used$").match(summary);
+  ASSERT_TRUE(count.hasMatch()) << summary.toStdString();
+
+  int shown = 0;
+  for (int i = 0; i < 32; ++i) shown += Chart()->BarAt(i).rect.height != 2 ? 1 : 0;
+  EXPECT_EQ(count.captured(2).toInt(), shown);
+  ASSERT_EQ(lines.size(), shown) << description.toStdString();
+  int used = 0;
+  for (const QString& line : lines) {
+    const QRegularExpressionMatch bar =
+        QRegularExpression("^Channel (\\d+): (\\d+) dB-Hz, (used|not used)$").match(line);
+    ASSERT_TRUE(bar.hasMatch()) << line.toStdString();
+    const bool isUsed = bar.captured(3) == "used";
+    used += isUsed ? 1 : 0;
+    EXPECT_EQ(Chart()->BarAt(bar.captured(1).toInt()).colour,
+              isUsed ? QColor(0, 176, 0) : QColor(128, 128, 128))
+        << line.toStdString();
+  }
+  EXPECT_EQ(count.captured(1).toInt(), used);
+  EXPECT_EQ(Find<QWidget>("PicSat")->toolTip(), "Satellites signal to noise ratio, dB\n" + description);
 }
 
 }  // namespace

@@ -284,4 +284,35 @@ TEST_F(GpsPanelTest, OnlyTheLeftButtonActs) {
   EXPECT_TRUE(panel->SetTimeRequested());
 }
 
+// The chart's description and tooltip follow the bars that show a signal.
+TEST_F(GpsPanelTest, TheChartDescribesTheBarsItShows) {
+  const QString head = "Satellites signal to noise ratio, dB";
+  EXPECT_EQ(chart.accessibleDescription(), "0 of 0 satellites used");
+  EXPECT_EQ(chart.toolTip(), head + "\n0 of 0 satellites used");
+
+  // Channel 40 has no bar, channel 7 is below the horizon; a C/N0 of 0 is never used.
+  Feed(SvInfo(
+      {{5, 0x00, 60, 10}, {3, 0x01, 45, 30}, {40, 0x01, 45, 30}, {7, 0x01, 45, 0xFB}, {9, 0x01, 0, 4}}));
+  EXPECT_EQ(chart.accessibleDescription(),
+            "1 of 3 satellites used\n"
+            "Channel 3: 45 dB-Hz, used\n"
+            "Channel 5: 60 dB-Hz, not used\n"
+            "Channel 9: 0 dB-Hz, not used");
+  EXPECT_EQ(chart.toolTip(), head + "\n" + chart.accessibleDescription());
+
+  Feed(SvInfo({{5, 0x01, 38, 10}}));  // channel 5 now used; 3 and 9 keep what they showed
+  EXPECT_EQ(chart.accessibleDescription(),
+            "2 of 3 satellites used\n"
+            "Channel 3: 45 dB-Hz, used\n"
+            "Channel 5: 38 dB-Hz, used\n"
+            "Channel 9: 0 dB-Hz, not used");
+
+  panel->OnSettingsRead();  // stubs again: no signal shown
+  EXPECT_EQ(chart.accessibleDescription(), "0 of 0 satellites used");
+  Feed(SvInfo({{3, 0x01, 45, 30}}));
+  panel->OnLinkLost();
+  EXPECT_EQ(chart.accessibleDescription(), "0 of 0 satellites used");
+  EXPECT_EQ(chart.toolTip(), head + "\n0 of 0 satellites used");
+}
+
 }  // namespace
