@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -60,10 +61,14 @@ TEST_F(GpsAccess, TheLabelsAreInTheAdvancedFramesTabOrderWhileInView) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   Find<QWidget>("SetFreq")->setFocus();
+  auto* position = Find<QWidget>("Label12");
+  const QImage unfocused = position->grab().toImage();
   for (const char* next : {"Label12", "Label13"}) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+    // The label with the focus shows a focus frame.
+    EXPECT_EQ(position->grab().toImage() != unfocused, position->hasFocus()) << next;
   }
 }
 
