@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DecodeOptions options{separator, "www.google.com"};
     for (std::size_t at = 0; at < stream.size(); at += readLength) {
       const auto read = stream.subspan(at, std::min(readLength, stream.size() - at));
-      (void)LockStatusOf(read);
+      (void)LockStatusOf(read, reportLength);
       ForEachStreamChunk(read, reportLength, [&](std::span<const std::uint8_t> bytes) {
         for (const std::uint8_t byte : bytes) {
           if (const auto message = parser->Feed(byte)) Act(DecodeGpsMessage(*message, options), drift);

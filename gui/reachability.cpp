@@ -14,6 +14,17 @@ namespace {
 // The focus policy a control was made with, kept while it is out of view.
 constexpr const char* kOwnFocusPolicy = "ownFocusPolicy";
 
+// A caption as it is said: "&Yes" is "Yes", "Save && quit" is "Save & quit".
+QString WithoutMnemonicMarks(const QString& caption) {
+  QString said;
+  said.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+    said.append(caption[i]);
+  }
+  return said;
+}
+
 // Qt's own button interface toggles a check box without emitting clicked(),
 // so a screen reader's toggle would change the tick and run no handler.
 class AccessibleButton final : public QAccessibleWidget {
@@ -23,7 +34,7 @@ class AccessibleButton final : public QAccessibleWidget {
 
   QString text(QAccessible::Text kind) const override {
     QString text = QAccessibleWidget::text(kind);
-    if (kind == QAccessible::Name && text.isEmpty()) text = Button()->text();
+    if (kind == QAccessible::Name && text.isEmpty()) text = WithoutMnemonicMarks(Button()->text());
     return text;
   }
 

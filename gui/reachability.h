@@ -18,7 +18,9 @@ void KeepFocusInView(QWidget* window);
 // Accessibility for push buttons and check boxes: a screen reader's press or
 // toggle runs the control's click, so that its handler runs once as for a
 // mouse click, and does nothing on a control that is disabled or out of
-// view. Installed once per program; safe to call again.
+// view. A button without an accessible name of its own is named by its
+// caption without the mnemonic's marks ("&Yes" is "Yes"). Installed once per
+// program; safe to call again.
 void InstallAccessibleButtons();
 
 }  // namespace gui

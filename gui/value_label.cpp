@@ -24,4 +24,9 @@ void ShowValue(QLabel* label, const QString& text) {
                                                                : caption + QStringLiteral(": ") + value);
 }
 
+void ShowSelfNamedValue(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setAccessibleName(text);
+}
+
 }  // namespace gui

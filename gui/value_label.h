@@ -11,5 +11,8 @@ namespace gui {
 // caption ("Made by: ..."), so that a screen reader says what is shown.
 void MakeValueLabel(QLabel* label);
 void ShowValue(QLabel* label, const QString& text);
+// A value whose text names itself ("Position: 51.4778000, -0.0015000, 45.017",
+// "UTC: 2026.01.01 00:00:05"): the accessible name is the text as shown.
+void ShowSelfNamedValue(QLabel* label, const QString& text);
 
 }  // namespace gui

@@ -42,10 +42,18 @@ class RequestLog {
   // observer reads while the program runs).
   using Sink = std::function<void(const Request&)>;
   void SetSink(Sink sink) { m_sink = std::move(sink); }
+  // Whether the requests stay in memory for All(), Only(), ... (they do
+  // unless told otherwise, for tests). A program on the simulator reads none
+  // of them back: it keeps none, so that a long run does not grow, and its
+  // sink still gets each request as it happens.
+  void KeepInMemory(bool keep) {
+    m_keep = keep;
+    if (!keep) m_requests.clear();
+  }
 
   void Add(Request request) {
     if (m_sink) m_sink(request);
-    m_requests.push_back(std::move(request));
+    if (m_keep) m_requests.push_back(std::move(request));
   }
   const std::vector<Request>& All() const { return m_requests; }
   // The requests of these kinds only, in order.
@@ -60,6 +68,7 @@ class RequestLog {
  private:
   std::vector<Request> m_requests;
   Sink m_sink;
+  bool m_keep = true;
 };
 
 }  // namespace sim

@@ -20,6 +20,8 @@ std::unique_ptr<SimBus> MakeSimulation(const SimulationOptions& options, platfor
   if (!options.stateFile.empty() && !LoadSimulationState(options.stateFile, devices, error)) return nullptr;
   auto bus = std::make_unique<SimBus>(clock);
   AddDevices(*bus, devices);
+  // The program never reads its requests back; the log file gets them.
+  bus->Log().KeepInMemory(false);
 
   if (!options.logFile.empty()) {
     // Line-buffered, so that whoever reads the file sees each request at once.

@@ -22,6 +22,8 @@ struct SimulationOptions {
   std::string stateFile;  // --simulation-state: loaded when it exists
 };
 
+// The bus keeps no request in memory (RequestLog::KeepInMemory): a run of any
+// length stays the same size; the log file, when asked for, gets every one.
 std::unique_ptr<SimBus> MakeSimulation(const SimulationOptions& options, platform::Clock& clock,
                                        std::string& error);
 

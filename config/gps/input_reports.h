@@ -17,9 +17,10 @@ inline constexpr std::size_t kStatusFlagsByte = 2;
 inline constexpr std::size_t kStreamFirstByte = 3;
 inline constexpr std::uint8_t kStreamFlag = 0x80;  // bit 7: bytes 3.. carry GPS stream bytes
 
-// The indicators follow the first report of a read; a read too short to hold
-// byte 2 leaves them as they are (nullopt).
-std::optional<LockStatus> LockStatusOf(std::span<const std::uint8_t> read);
+// The indicators follow byte 2 of the first report of a read (reports of
+// `reportLength` bytes). Reports shorter than 3 bytes have no byte 2, and a
+// read shorter than 3 bytes holds none: both leave them as they are (nullopt).
+std::optional<LockStatus> LockStatusOf(std::span<const std::uint8_t> read, std::size_t reportLength);
 
 // Calls `feed(bytes)` with bytes 3..length-1 of each whole report of `read`
 // (reports back to back, each `reportLength` bytes) whose bit 7 of byte 2 is

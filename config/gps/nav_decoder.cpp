@@ -88,7 +88,7 @@ std::variant<PvtUpdate, ShortPayload> DecodeNavPvt(std::span<const std::uint8_t>
     update.utc = "UTC: " + std::to_string(time.year) + "." + TwoDigits(time.month) + "." +
                  TwoDigits(time.day) + " " + TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" +
                  TwoDigits(time.second);
-    if (time.millisecond < 1000) update.clockTime = time;
+    if (UnixMicroseconds(time)) update.clockTime = time;
   } else {
     update.utc = "UTC: unknown";
   }
@@ -102,9 +102,8 @@ std::variant<TimeUtcUpdate, ShortPayload> DecodeNavTimeUtc(std::span<const std::
   if ((p[19] & kTimeUtcValid) == 0) return update;
   // floor((ns + 500,000) / 1,000,000) is 0 exactly for -500,000 <= ns < 500,000.
   const std::int64_t nanoseconds = I32(p, 8);
-  if (nanoseconds >= -500'000 && nanoseconds < 500'000) {
-    update.clockTime = UtcTime{U16(p, 12), p[14], p[15], p[16], p[17], p[18], kTimeUtcMilliseconds};
-  }
+  const UtcTime time{U16(p, 12), p[14], p[15], p[16], p[17], p[18], kTimeUtcMilliseconds};
+  if (nanoseconds >= -500'000 && nanoseconds < 500'000 && UnixMicroseconds(time)) update.clockTime = time;
   return update;
 }
 

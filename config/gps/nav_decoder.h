@@ -24,11 +24,13 @@ struct PvtUpdate {
   std::string mapUrl;
   bool timeKnown = false;            // validity bits 0, 1 and 2 all set
   std::optional<UtcTime> clockTime;  // the time the clock is set to when asked; none unless
-                                     // timeKnown and the rounded milliseconds stay below 1000
+                                     // timeKnown and the fields with the rounded milliseconds
+                                     // form a calendar time (UnixMicroseconds)
 };
 
 // NAV-TIMEUTC (0x01 0x21): the time the clock is set to, unasked, when UTC is
-// valid and the message lies within half a millisecond of a whole second.
+// valid, the message lies within half a millisecond of a whole second and its
+// fields form a calendar time.
 struct TimeUtcUpdate {
   std::optional<UtcTime> clockTime;
 };

@@ -7,6 +7,9 @@ namespace config::gps {
 
 std::optional<std::int64_t> UnixMicroseconds(const UtcTime& time) {
   using namespace std::chrono;
+  // std::chrono::year holds a short: 65535 would wrap to -1.
+  if (time.year < static_cast<int>(year::min()) || time.year > static_cast<int>(year::max()))
+    return std::nullopt;
   const year_month_day date{year{time.year}, month{static_cast<unsigned>(time.month)},
                             day{static_cast<unsigned>(time.day)}};
   if (time.month < 1 || time.day < 1 || !date.ok()) return std::nullopt;

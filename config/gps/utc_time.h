@@ -20,8 +20,9 @@ struct UtcTime {
 };
 
 // Microseconds since 1970-01-01 00:00:00 UTC; nullopt for a time that is no
-// calendar time (month 13, 31 April, hour 24, second 60, millisecond 1000 ...),
-// which the clock is never set to.
+// calendar time (month 13, 31 April, hour 24, second 60, millisecond 1000,
+// year 65535 ...), which the clock is never set to and the decoder never
+// offers as a clock time.
 std::optional<std::int64_t> UnixMicroseconds(const UtcTime& time);
 
 // "YYYY-MM-DDTHH:MM:SS.mmmZ".

@@ -15,6 +15,8 @@ class SatelliteChart;
 
 namespace config::window {
 
+class ActionLabel;
+
 // Every control of the main window, under the names the handlers and tests use
 // (each is also its Qt object name). Owned by the window.
 struct Controls {
@@ -55,8 +57,8 @@ struct Controls {
   QLineEdit* NC2_LS = nullptr;  // hidden
   QLineEdit* BW = nullptr;
   QPushButton* SetFreq = nullptr;
-  QLabel* Label12 = nullptr;  // GPS coordinates
-  QLabel* Label13 = nullptr;  // UTC time
+  ActionLabel* Label12 = nullptr;  // GPS coordinates; acts: opens the map
+  ActionLabel* Label13 = nullptr;  // UTC time; acts: the PC clock follows GPS
 
   // Timecode
   QGroupBox* TimecodeFrame = nullptr;

@@ -114,8 +114,7 @@ void frmMain::Load() {
 void frmMain::Unload() {
   if (m_unloaded) return;
   m_unloaded = true;
-  m_link->StopTimer();
-  m_session.Unload();
+  m_link->Unload();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

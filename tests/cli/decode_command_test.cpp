@@ -133,6 +133,53 @@ TEST_F(DecodeStream, NegativeLengthFrameIsDroppedAndTheNextOneTaken) {
   EXPECT_EQ(DecodeBytes(stream, false), "NAV-SVINFO  0 bars:\n");
 }
 
+TEST_F(DecodeStream, AClockTimeIsPrintedOnlyForARealCalendarTime) {
+  // NAV-PVT, valid 0x07: 2024-13-02 25:04:05, then 2024-02-29 03:04:05.
+  Bytes stream;
+  for (const auto [month, day, hour] : {std::array<std::uint8_t, 3>{13, 2, 25}, {2, 29, 3}}) {
+    Bytes payload(92, 0);
+    gps_test::Put(payload, 4, 2024, 2);
+    payload[6] = month;
+    payload[7] = day;
+    payload[8] = hour;
+    payload[9] = 4;
+    payload[10] = 5;
+    payload[11] = 0x07;
+    const Bytes frame = Frame(0x01, 0x07, payload);
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  // NAV-TIMEUTC, UTC valid, on the whole second: 65535-01-02 03:04:05.
+  Bytes utc(20, 0);
+  gps_test::Put(utc, 12, 65535, 2);
+  utc[14] = 1;
+  utc[15] = 2;
+  utc[16] = 3;
+  utc[17] = 4;
+  utc[18] = 5;
+  utc[19] = 0x07;
+  const Bytes frame = Frame(0x01, 0x21, utc);
+  stream.insert(stream.end(), frame.begin(), frame.end());
+
+  const std::string lines = DecodeBytes(stream);
+  const std::string map = R"("map_url":"https://www.google.com/maps/search/?api=1&query=0,0",)";
+  EXPECT_EQ(lines, R"({"message":"NAV-PVT","position":"Position: 0.0000000, 0.0000000, 0.000",)"
+                   R"("utc":"UTC: 2024.13.02 25:04:05",)" +
+                       map +
+                       R"("clock_time":null})"
+                       "\n"
+                       R"({"message":"NAV-PVT","position":"Position: 0.0000000, 0.0000000, 0.000",)"
+                       R"("utc":"UTC: 2024.02.29 03:04:05",)" +
+                       map +
+                       R"("clock_time":"2024-02-29T03:04:05.000Z"})"
+                       "\n"
+                       R"({"message":"NAV-TIMEUTC","clock_time":null})"
+                       "\n");
+  const std::string text = DecodeBytes(stream, false);
+  EXPECT_EQ(text.find("clock 2024-13"), std::string::npos) << text;
+  EXPECT_EQ(text.find("clock 65535"), std::string::npos) << text;
+  EXPECT_NE(text.find("clock 2024-02-29T03:04:05.000Z"), std::string::npos) << text;
+}
+
 TEST(DecodeCommand, AFileThatCannotBeReadFailsAndSaysWhy) {
   std::ostringstream out, err;
   EXPECT_EQ(cli::RunDecode({"/nonexistent/capture.ubx", false}, out, err), cli::kExitFailed);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -39,7 +40,7 @@ TEST(InputReports, ThreeAndAHalfReportsFeedTheFirstThree) {
 TEST(InputReports, LessThanOneReportFeedsNothingButShowsTheStatus) {
   const Bytes read{0x00, 0x00, 0x83, 0xB5, 0x62};
   EXPECT_TRUE(Fed(read).empty());
-  const auto status = LockStatusOf(read);
+  const auto status = LockStatusOf(read, 8);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->noGpsSignal);
   EXPECT_TRUE(status->noPllLock);
@@ -54,12 +55,38 @@ TEST(InputReports, OnlyReportsWithBit7Feed) {
 TEST(InputReports, TheFirstReportDrivesTheIndicators) {
   Bytes read = Reports(2, 0x80);
   read[8 + 2] = 0x03;
-  const auto status = LockStatusOf(read);
+  const auto status = LockStatusOf(read, 8);
   ASSERT_TRUE(status);
   EXPECT_FALSE(status->noGpsSignal);
   EXPECT_FALSE(status->noPllLock);
-  EXPECT_FALSE(LockStatusOf(Bytes{0x00, 0x00}));
-  EXPECT_FALSE(LockStatusOf(Bytes{}));
+  EXPECT_FALSE(LockStatusOf(Bytes{0x00, 0x00}, 8));
+  EXPECT_FALSE(LockStatusOf(Bytes{}, 8));
+}
+
+// Reports of one or two bytes have no byte 2: what lies at offset 2 of the
+// read belongs to a later report, and the indicators stay as they are.
+TEST(InputReports, OnlyAReportWithAByte2DrivesTheIndicators) {
+  struct Case {
+    std::size_t reportLength;
+    Bytes read;
+    std::optional<bool> noGpsSignal;  // nullopt: no status
+  };
+  const Case cases[] = {
+      {1, {0x00, 0x00, 0x03, 0x00}, std::nullopt},
+      {2, {0x00, 0x07, 0x01, 0x07, 0x00, 0x07}, std::nullopt},
+      {2, {0x00, 0x07, 0x00}, std::nullopt},
+      {3, {0x00, 0x07, 0x01, 0x00, 0x07, 0x00}, true},
+      {3, {0x00, 0x07, 0x00, 0x00, 0x07, 0x03}, false},
+      {0, {0x00, 0x00, 0x03}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reportLength);
+    const auto status = LockStatusOf(c.read, c.reportLength);
+    ASSERT_EQ(status.has_value(), c.noGpsSignal.has_value());
+    if (status) {
+      EXPECT_EQ(status->noGpsSignal, *c.noGpsSignal);
+    }
+  }
 }
 
 }  // namespace

@@ -112,6 +112,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, NavTimeUtc,
                                            TimeUtcCase{499'999, 0x37, true}, TimeUtcCase{0, 0x03, false},
                                            TimeUtcCase{-2'147'483'647 - 1, 0x07, false}));
 
+// A date and time the receiver marks valid that is no calendar time gives no
+// clock time; the PVT caption shows the fields all the same.
+struct CalendarCase {
+  int year, month, day, hour, minute, second;
+  bool real;
+};
+class ClockTimeIsACalendarTime : public ::testing::TestWithParam<CalendarCase> {};
+
+// Both messages hold the year (16 bits), then month, day, hour, minute, second.
+void PutDateAndTime(Bytes& p, std::size_t yearAt, const CalendarCase& c) {
+  Put(p, yearAt, static_cast<std::uint32_t>(c.year), 2);
+  const int fields[] = {c.month, c.day, c.hour, c.minute, c.second};
+  for (std::size_t i = 0; i < std::size(fields); ++i)
+    p[yearAt + 2 + i] = static_cast<std::uint8_t>(fields[i]);
+}
+
+TEST_P(ClockTimeIsACalendarTime, OrNone) {
+  const CalendarCase& c = GetParam();
+  Bytes pvt = Pvt(0x07);
+  PutDateAndTime(pvt, 4, c);
+  Bytes utc = gps_test::TimeUtcPayload(0);
+  PutDateAndTime(utc, 12, c);
+
+  const PvtUpdate update = DecodePvt(pvt);
+  const auto timeUtc = std::get<TimeUtcUpdate>(DecodeNavTimeUtc(utc));
+  EXPECT_TRUE(update.timeKnown);
+  if (c.real) {
+    EXPECT_EQ(update.clockTime, (UtcTime{c.year, c.month, c.day, c.hour, c.minute, c.second, 0}));
+    EXPECT_EQ(timeUtc.clockTime, (UtcTime{c.year, c.month, c.day, c.hour, c.minute, c.second, 30}));
+  } else {
+    EXPECT_FALSE(update.clockTime);
+    EXPECT_FALSE(timeUtc.clockTime);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClockTimeIsACalendarTime,
+    ::testing::Values(CalendarCase{2024, 13, 2, 3, 4, 5, false}, CalendarCase{2024, 1, 2, 25, 4, 5, false},
+                      CalendarCase{2024, 2, 30, 3, 4, 5, false}, CalendarCase{2023, 2, 29, 3, 4, 5, false},
+                      CalendarCase{2024, 0, 2, 3, 4, 5, false}, CalendarCase{2024, 1, 0, 3, 4, 5, false},
+                      CalendarCase{2024, 1, 2, 3, 60, 5, false}, CalendarCase{2024, 1, 2, 3, 4, 60, false},
+                      CalendarCase{2024, 4, 31, 3, 4, 5, false}, CalendarCase{2024, 2, 29, 23, 59, 59, true},
+                      CalendarCase{65535, 1, 2, 3, 4, 5, false}, CalendarCase{9999, 12, 31, 23, 59, 59, true},
+                      CalendarCase{1970, 1, 1, 0, 0, 0, true}));
+
 TEST(NavClock, ReadsDriftAndUnsignedAccuracy) {
   const auto reading = std::get<ClockReading>(DecodeNavClock(gps_test::ClockPayload(-627, 0xFFFFFFFFu)));
   EXPECT_EQ(reading.drift, -627);

@@ -18,8 +18,8 @@ TEST(UtcTime, NoCalendarTimeIsNeverSet) {
   for (const UtcTime& t :
        {UtcTime{2024, 13, 1, 0, 0, 0, 0}, UtcTime{2023, 2, 29, 0, 0, 0, 0}, UtcTime{2024, 4, 31, 0, 0, 0, 0},
         UtcTime{2024, 1, 0, 0, 0, 0, 0}, UtcTime{2024, 1, 1, 24, 0, 0, 0}, UtcTime{2024, 1, 1, 0, 60, 0, 0},
-        UtcTime{2024, 1, 1, 0, 0, 60, 0}, UtcTime{2024, 1, 1, 0, 0, 0, 1000},
-        UtcTime{2024, 0, 1, 0, 0, 0, 0}}) {
+        UtcTime{2024, 1, 1, 0, 0, 60, 0}, UtcTime{2024, 1, 1, 0, 0, 0, 1000}, UtcTime{2024, 0, 1, 0, 0, 0, 0},
+        UtcTime{65535, 1, 1, 0, 0, 0, 0}, UtcTime{32768, 1, 1, 0, 0, 0, 0}}) {
     EXPECT_FALSE(UnixMicroseconds(t)) << IsoText(t);
   }
 }

@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 
 #include "config/gps/ui/satellite_chart.h"
+#include "config/window/action_label.h"
 #include "gps/nav_payloads.h"
 #include "gps_ui/gps_doubles.h"
 #include "platform/clock.h"
@@ -63,7 +64,8 @@ class GpsPanelTest : public ::testing::Test {
     panel->FeedInputReports(Reports(stream, flags), kReport);
   }
 
-  QLabel los, lol, label12, label13, statusLine;
+  QLabel los, lol, statusLine;
+  config::window::ActionLabel label12, label13;
   config::window::StatusLine status{&statusLine, nullptr};
   SatelliteChart chart;
   FakeDevice device;
@@ -265,6 +267,52 @@ TEST_F(GpsPanelTest, AFrameAcrossTwoReadsIsCompletedByTheSecond) {
   EXPECT_TRUE(label12.text().isEmpty());
   panel->FeedInputReports(std::span(reports).last(kReport), kReport);
   EXPECT_EQ(label12.text(), "Position: -33.9000000, 151.2000000, 45.678");
+}
+
+TEST_F(GpsPanelTest, OnlyTheLeftButtonActs) {
+  Feed(Pvt(0x07));
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mouseClick(&label12, button);
+    QTest::mouseClick(&label13, button);
+  }
+  EXPECT_TRUE(maps.opened.empty());
+  EXPECT_FALSE(panel->SetTimeRequested());
+  EXPECT_EQ(label13.frameShape(), QFrame::NoFrame);
+  QTest::mouseClick(&label12, Qt::LeftButton);
+  QTest::mouseClick(&label13, Qt::LeftButton);
+  EXPECT_EQ(maps.opened.size(), 1u);
+  EXPECT_TRUE(panel->SetTimeRequested());
+}
+
+// The chart's description and tooltip follow the bars that show a signal.
+TEST_F(GpsPanelTest, TheChartDescribesTheBarsItShows) {
+  const QString head = "Satellites signal to noise ratio, dB";
+  EXPECT_EQ(chart.accessibleDescription(), "0 of 0 satellites used");
+  EXPECT_EQ(chart.toolTip(), head + "\n0 of 0 satellites used");
+
+  // Channel 40 has no bar, channel 7 is below the horizon; a C/N0 of 0 is never used.
+  Feed(SvInfo(
+      {{5, 0x00, 60, 10}, {3, 0x01, 45, 30}, {40, 0x01, 45, 30}, {7, 0x01, 45, 0xFB}, {9, 0x01, 0, 4}}));
+  EXPECT_EQ(chart.accessibleDescription(),
+            "1 of 3 satellites used\n"
+            "Channel 3: 45 dB-Hz, used\n"
+            "Channel 5: 60 dB-Hz, not used\n"
+            "Channel 9: 0 dB-Hz, not used");
+  EXPECT_EQ(chart.toolTip(), head + "\n" + chart.accessibleDescription());
+
+  Feed(SvInfo({{5, 0x01, 38, 10}}));  // channel 5 now used; 3 and 9 keep what they showed
+  EXPECT_EQ(chart.accessibleDescription(),
+            "2 of 3 satellites used\n"
+            "Channel 3: 45 dB-Hz, used\n"
+            "Channel 5: 38 dB-Hz, used\n"
+            "Channel 9: 0 dB-Hz, not used");
+
+  panel->OnSettingsRead();  // stubs again: no signal shown
+  EXPECT_EQ(chart.accessibleDescription(), "0 of 0 satellites used");
+  Feed(SvInfo({{3, 0x01, 45, 30}}));
+  panel->OnLinkLost();
+  EXPECT_EQ(chart.accessibleDescription(), "0 of 0 satellites used");
+  EXPECT_EQ(chart.toolTip(), head + "\n0 of 0 satellites used");
 }
 
 }  // namespace

@@ -1,46 +1,25 @@
 // The GPS status in the real window on the simulated device: a live fix,
 // the chart, the indicators, a loss and the reconnection, the clock drift.
+#include "gps_ui/gps_window.h"
+
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTimer>
 #include <cstdlib>
 
 #include "config/gps/ui/gps_panel.h"
 #include "config/gps/ui/satellite_chart.h"
-#include "support/window_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using config::gps::ui::SatelliteChart;
+using gps_ui_test::GpsWindowTest;
 using sim::RequestKind;
-
-class GpsWindowTest : public testing_support::WindowTest {
- protected:
-  sim::SimBus::DeviceId AddDevice(sim::DeviceConfig config = {}) {
-    config.gps.startUnixSeconds = 1'767'225'600;  // 2026-01-01 00:00:00 UTC
-    return bus.Add(config);
-  }
-  // Ticks every 10 ms of device time until `done` holds or `limit` has passed.
-  template <typename Done>
-  bool TickUntil(Done done, std::chrono::milliseconds limit = 3s) {
-    for (auto t = 0ms; t < limit; t += 10ms) {
-      clock.Advance(10ms);
-      Poll();
-      if (done()) return true;
-    }
-    return false;
-  }
-  SatelliteChart* Chart() { return Find<SatelliteChart>("PicSat"); }
-  bool AnyBarShowsData() {
-    for (int i = 0; i < 32; ++i) {
-      if (Chart()->BarAt(i).rect.height != 2) return true;
-    }
-    return false;
-  }
-};
 
 TEST_F(GpsWindowTest, ShowsALiveFixAndTheChart) {
   AddDevice();
@@ -169,5 +148,122 @@ TEST_F(GpsWindowTest, ATickThatFallsDueInsideAPollIsSkipped) {
   }
   EXPECT_TRUE(skipped) << "no tick ran inside a poll";
 }
+
+// Reports of one or two bytes have no status byte: the indicators keep the
+// captions they start with. From three bytes on, byte 2 of the first report
+// drives them.
+struct LengthCase {
+  std::size_t length;
+  const char* los;
+  const char* lol;
+};
+class InputReportLength : public GpsWindowTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(InputReportLength, DecidesWhetherTheIndicatorsChange) {
+  sim::DeviceConfig config;
+  config.inputReportLength = GetParam().length;
+  config.statusFlags = 0x00;  // signal and lock both fine
+  AddDevice(config);
+  Load();
+  ASSERT_TRUE(TickUntil([&] {
+    for (const sim::Request& read : bus.Log().Only({RequestKind::ReadInput})) {
+      if (read.ok && read.bytes.size() >= 3 * GetParam().length) return true;
+    }
+    return false;
+  }));
+  EXPECT_EQ(Find<QLabel>("LOS")->text().toStdString(), GetParam().los);
+  EXPECT_EQ(Find<QLabel>("LOL")->text().toStdString(), GetParam().lol);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, InputReportLength,
+                         ::testing::Values(LengthCase{1, "No GPS signal", "No PLL lock"},
+                                           LengthCase{2, "No GPS signal", "No PLL lock"},
+                                           LengthCase{3, "GPS signal OK", "PLL lock OK"}),
+                         [](const auto& row) { return "Length" + std::to_string(row.param.length); });
+
+TEST_F(GpsWindowTest, AReadWithNothingQueuedChangesNothing) {
+  AddDevice();
+  Load();
+  ASSERT_TRUE(session.Connected());
+  // The reports queued during the readback's pauses, taken past the window.
+  std::vector<std::uint8_t> queued(34000);
+  ASSERT_TRUE(session.ReadInputReports(queued).ok);
+  bus.SetLogEmptyInputReads(true);
+  const std::size_t readsBefore = bus.Log().Only({RequestKind::ReadInput}).size();
+  QSignalSpy handedOn(window->findChild<config::link::ui::LinkPanel*>(),
+                      &config::link::ui::LinkPanel::InputReportsRead);
+  Poll();  // no time has passed: no report queued
+  const auto reads = bus.Log().Only({RequestKind::ReadInput});
+  ASSERT_EQ(reads.size(), readsBefore + 1);
+  EXPECT_TRUE(reads.back().ok);
+  EXPECT_TRUE(reads.back().bytes.empty());
+  EXPECT_EQ(Timer().interval(), 50);
+  EXPECT_EQ(handedOn.count(), 0);
+  EXPECT_TRUE(session.Connected());
+
+  clock.Advance(10ms);
+  Poll();  // reports now: the interval follows them
+  EXPECT_EQ(Timer().interval(), 10);
+  EXPECT_EQ(handedOn.count(), 1);
+  Poll();  // nothing new: stays as it is
+  EXPECT_EQ(Timer().interval(), 10);
+  EXPECT_EQ(handedOn.count(), 1);
+}
+
+// The window is closed where the decoder lets window events run, in the
+// middle of a tick. The close's three rate-0 messages are the last the device
+// receives, whatever else ran in the same pause (the user's "Read again" too)
+// and after the window is gone.
+class CloseInsideATick : public GpsWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseInsideATick, LeavesTheRateZeroMessagesLast) {
+  const bool readAgainAfterTheClose = GetParam();
+  const auto id = AddDevice();
+  Load();
+  bool insideTick = false;
+  bool closed = false;
+  for (int i = 0; i < 400 && !closed; ++i) {
+    QTimer::singleShot(0, window.get(), [&] {
+      if (!insideTick || closed) return;
+      closed = true;
+      window->close();
+      if (readAgainAfterTheClose) window->findChild<QAction*>(QStringLiteral("ReadAgain"))->trigger();
+    });
+    clock.Advance(10ms);
+    insideTick = true;
+    Poll();
+    insideTick = false;
+  }
+  ASSERT_TRUE(closed) << "no close ran inside a tick";
+  for (int i = 0; i < 5; ++i) {
+    clock.Advance(10ms);
+    Poll();
+  }
+  window.reset();
+
+  const auto& all = bus.Log().All();
+  ASSERT_GE(all.size(), 4u);
+  const std::vector<sim::Request> last(all.end() - 4, all.end());
+  // Command 8, CFG-MSG of class 1 with rate 0: NAV-SVINFO, NAV-CLOCK, NAV-PVT.
+  const auto head = [](const sim::Request& request) {
+    return std::vector<std::uint8_t>(
+        request.bytes.begin(),
+        request.bytes.begin() + std::min<std::ptrdiff_t>(9, std::ssize(request.bytes)));
+  };
+  EXPECT_EQ(head(last[0]), (std::vector<std::uint8_t>{0x00, 0x08, 0x06, 0x01, 0x08, 0x00, 0x01, 0x30, 0x00}))
+      << bus.Log().ToString();
+  EXPECT_EQ(head(last[1]), (std::vector<std::uint8_t>{0x00, 0x08, 0x06, 0x01, 0x08, 0x00, 0x01, 0x22, 0x00}));
+  EXPECT_EQ(head(last[2]), (std::vector<std::uint8_t>{0x00, 0x08, 0x06, 0x01, 0x08, 0x00, 0x01, 0x07, 0x00}));
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(last[static_cast<std::size_t>(k)].kind, RequestKind::SendFeature) << k;
+  EXPECT_EQ(last[3].kind, RequestKind::Close);
+  EXPECT_EQ(bus.OpenHandles(id), 0u);
+  for (const auto& [message, rate] : bus.Model(id).MessageRates()) {
+    EXPECT_EQ(rate, 0) << int(message.first) << " " << int(message.second);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Then, CloseInsideATick, ::testing::Values(false, true),
+                         [](const auto& row) { return row.param ? "ReadAgain" : "Nothing"; });
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "config/gps/ui/gps_panel.h"
 
-#include <QEvent>
 #include <QLabel>
 
 #include "config/gps/clock_failure.h"
 #include "config/gps/input_reports.h"
 #include "config/gps/ui/satellite_chart.h"
+#include "config/window/action_label.h"
 #include "gui/value_label.h"
 #include "platform/clock.h"
 
@@ -41,22 +41,14 @@ QString Text(const std::string& text) {
 GpsPanel::GpsPanel(Controls controls, Services services, QObject* parent)
     : QObject(parent), m_c(controls), m_s(std::move(services)), m_parser(std::make_unique<UbxParser>()) {
   setObjectName(QStringLiteral("GpsPanel"));
-  m_c.Label12->installEventFilter(this);
-  m_c.Label13->installEventFilter(this);
+  connect(m_c.Label12, &window::ActionLabel::Activated, this, &GpsPanel::PositionClick);
+  connect(m_c.Label13, &window::ActionLabel::Activated, this, &GpsPanel::TimeClick);
 }
 
 GpsPanel::~GpsPanel() = default;
 
-bool GpsPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
-    if (watched == m_c.Label12) PositionClick();
-    if (watched == m_c.Label13) TimeClick();
-  }
-  return QObject::eventFilter(watched, event);
-}
-
 void GpsPanel::FeedInputReports(std::span<const std::uint8_t> read, std::size_t reportLength) {
-  ShowIndicators(read);
+  ShowIndicators(read, reportLength);
   const DecodeOptions options{m_s.decimalSeparator(), m_s.mapHost};
   ForEachStreamChunk(read, reportLength, [&](std::span<const std::uint8_t> bytes) {
     for (const std::uint8_t byte : bytes) {
@@ -69,8 +61,8 @@ void GpsPanel::FeedInputReports(std::span<const std::uint8_t> read, std::size_t 
   }
 }
 
-void GpsPanel::ShowIndicators(std::span<const std::uint8_t> read) {
-  const auto status = LockStatusOf(read);
+void GpsPanel::ShowIndicators(std::span<const std::uint8_t> read, std::size_t reportLength) {
+  const auto status = LockStatusOf(read, reportLength);
   if (!status) return;
   SetIndicator(m_c.LOS, status->noGpsSignal, tr("No GPS signal"), tr("GPS signal OK"));
   SetIndicator(m_c.LOL, status->noPllLock, tr("No PLL lock"), tr("PLL lock OK"));
@@ -107,9 +99,9 @@ void GpsPanel::ShowPvt(const PvtUpdate& update) {
     SetBorder(m_c.Label13, false);
     if (update.clockTime) SetClock(*update.clockTime, true);
   }
-  m_c.Label12->setText(Text(update.position));
+  gui::ShowSelfNamedValue(m_c.Label12, Text(update.position));
   m_mapUrl = update.mapUrl;
-  m_c.Label13->setText(Text(update.utc));
+  gui::ShowSelfNamedValue(m_c.Label13, Text(update.utc));
 }
 
 void GpsPanel::ShowBars(const SatelliteBars& bars) {
@@ -133,7 +125,7 @@ void GpsPanel::SetClock(const UtcTime& time, bool asked) {
   // One call at a time: a time that falls due while one is pending is dropped.
   if (m_clockCallPending) return;
   const auto microseconds = UnixMicroseconds(time);
-  if (!microseconds) return;  // no calendar time (1000 ms): the clock stays as it is
+  if (!microseconds) return;  // no calendar time: the decoder offers none, and the clock stays
   m_clockCallPending = true;
   m_s.systemClock.SetUtc(*microseconds, asked, this, [this, asked](const SystemClock::Outcome& outcome) {
     m_clockCallPending = false;

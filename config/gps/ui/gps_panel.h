@@ -21,6 +21,9 @@ class QLabel;
 namespace platform {
 class Clock;
 }
+namespace config::window {
+class ActionLabel;
+}
 
 namespace config::gps::ui {
 
@@ -50,8 +53,8 @@ class GpsPanel final : public QObject {
   struct Controls {
     QLabel* LOS;
     QLabel* LOL;
-    QLabel* Label12;  // position; a click opens the map
-    QLabel* Label13;  // UTC time; a click asks for the PC clock to follow GPS
+    window::ActionLabel* Label12;  // position; acting on it opens the map
+    window::ActionLabel* Label13;  // UTC time; acting on it asks for the PC clock to follow GPS
     SatelliteChart* chart;
     window::StatusLine* status;  // says why the PC clock could not be set
   };
@@ -77,7 +80,7 @@ class GpsPanel final : public QObject {
   // A settings read with a device open: the bars back to their set-up geometry.
   void OnSettingsRead();
 
-  // The labels' click handlers.
+  // What acting on the labels does (a left click, Space or Enter, Press).
   void PositionClick();
   void TimeClick();
 
@@ -85,11 +88,8 @@ class GpsPanel final : public QObject {
   const std::string& MapUrl() const { return m_mapUrl; }
   std::int32_t LastClockDrift() const { return m_drift.LastClockDrift(); }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void ShowIndicators(std::span<const std::uint8_t> read);
+  void ShowIndicators(std::span<const std::uint8_t> read, std::size_t reportLength);
   void Apply(const GpsEvent& event);
   void ShowPvt(const PvtUpdate& update);
   void ShowBars(const SatelliteBars& bars);

@@ -1,21 +1,25 @@
 #include "config/gps/ui/satellite_chart.h"
 
 #include <QPainter>
+#include <QStringList>
 
 namespace config::gps::ui {
 
-SatelliteChart::SatelliteChart(QWidget* parent) : QFrame(parent) {
+SatelliteChart::SatelliteChart(QWidget* parent)
+    : QFrame(parent), m_caption(tr("Satellites signal to noise ratio, dB")) {
   setFrameShape(QFrame::Panel);
   setFrameShadow(QFrame::Sunken);
   setAutoFillBackground(true);
   QPalette chartPalette = palette();
   chartPalette.setColor(QPalette::Window, Qt::white);
   setPalette(chartPalette);
+  Describe();
 }
 
 void SatelliteChart::SetUp() {
   for (int i = 0; i < kChartBars; ++i)
-    m_bars[static_cast<std::size_t>(i)] = {StubBar(i, InnerHeight()), kNotUsed};
+    m_bars[static_cast<std::size_t>(i)] = {StubBar(i, InnerHeight()), kNotUsed, std::nullopt};
+  Describe();
   update();
 }
 
@@ -25,19 +29,43 @@ int SatelliteChart::InnerHeight() const {
 
 void SatelliteChart::UpdateSatelliteBar(std::uint8_t channel, std::uint8_t cno, bool used) {
   if (channel >= kChartBars) return;
-  m_bars[channel] = {SignalBar(channel, cno, InnerHeight()), used ? kUsed : kNotUsed};
+  m_bars[channel] = {SignalBar(channel, cno, InnerHeight()), used ? kUsed : kNotUsed, Signal{cno, used}};
+  Describe();
   update();
 }
 
 void SatelliteChart::ResetSatelliteBars() {
   for (int i = 0; i < kChartBars; ++i)
-    m_bars[static_cast<std::size_t>(i)] = {StubBar(i, InnerHeight()), kEmptied};
+    m_bars[static_cast<std::size_t>(i)] = {StubBar(i, InnerHeight()), kEmptied, std::nullopt};
+  Describe();
   update();
 }
 
 void SatelliteChart::RestoreSetUpGeometry() {
-  for (int i = 0; i < kChartBars; ++i) m_bars[static_cast<std::size_t>(i)].rect = StubBar(i, InnerHeight());
+  for (int i = 0; i < kChartBars; ++i) {
+    Bar& bar = m_bars[static_cast<std::size_t>(i)];
+    bar.rect = StubBar(i, InnerHeight());
+    bar.signal.reset();
+  }
+  Describe();
   update();
+}
+
+void SatelliteChart::Describe() {
+  // "6 of 12 satellites used", then a line per bar that shows a signal.
+  QStringList lines;
+  int used = 0;
+  for (int i = 0; i < kChartBars; ++i) {
+    const auto& signal = m_bars[static_cast<std::size_t>(i)].signal;
+    if (!signal) continue;
+    if (signal->used) ++used;
+    lines.append(signal->used ? tr("Channel %1: %2 dB-Hz, used").arg(i).arg(signal->cno)
+                              : tr("Channel %1: %2 dB-Hz, not used").arg(i).arg(signal->cno));
+  }
+  lines.prepend(tr("%1 of %2 satellites used").arg(used).arg(lines.size()));
+  const QString description = lines.join(QLatin1Char('\n'));
+  setAccessibleDescription(description);
+  setToolTip(m_caption + QLatin1Char('\n') + description);
 }
 
 void SatelliteChart::paintEvent(QPaintEvent* event) {

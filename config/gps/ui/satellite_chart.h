@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "config/gps/chart_geometry.h"
 
@@ -12,13 +14,21 @@ namespace config::gps::ui {
 // The chart of the receiver's signal strength, one bar per channel 0..31 on
 // a scale of 0 to 60 dB-Hz, with grid lines and labels at 10 to 50. Drawn
 // with QPainter inside the frame; the geometry comes from chart_geometry.h.
+// Its accessible description names the bars that show a signal, and its
+// tooltip adds the same lines below the chart's caption.
 class SatelliteChart final : public QFrame {
   Q_OBJECT
 
  public:
+  // What a bar shows of a NAV-SVINFO entry.
+  struct Signal {
+    std::uint8_t cno = 0;  // dB-Hz
+    bool used = false;
+  };
   struct Bar {
     BarRect rect;
     QColor colour;
+    std::optional<Signal> signal;  // none for a stub
   };
 
   static inline const QColor kUsed{0, 176, 0};
@@ -47,7 +57,11 @@ class SatelliteChart final : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The description and the tooltip, after every change of the bars.
+  void Describe();
+
   std::array<Bar, kChartBars> m_bars;
+  QString m_caption;
 };
 
 }  // namespace config::gps::ui

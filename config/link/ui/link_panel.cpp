@@ -56,13 +56,14 @@ void LinkPanel::Scan_USB_devices() {
 }
 
 bool LinkPanel::FindTheHid() {
+  if (m_unloaded) return false;
   m_find = m_session.Open(m_controls.SerNo->currentText().toLatin1().toStdString());
   UpdateStatusLine();
   return m_find == FindOutcome::Opened;
 }
 
 void LinkPanel::SerNoClick() {
-  if (!m_session.Flags().DeviceListReady) return;
+  if (m_unloaded || !m_session.Flags().DeviceListReady) return;
   m_chosenSerial = m_controls.SerNo->currentText();
   m_timer->stop();
   m_session.RequestReconnect();
@@ -81,22 +82,31 @@ void LinkPanel::DropLink() {
   emit LinkLost();
 }
 
+void LinkPanel::Unload() {
+  m_unloaded = true;
+  m_timer->stop();
+  m_session.Unload();
+}
+
 void LinkPanel::PollDevice() {
   // A tick that falls due while the GPS decoder lets window events run is skipped.
-  if (m_polling) return;
+  if (m_polling || m_unloaded) return;
   m_polling = true;
   const std::unique_ptr<bool, void (*)(bool*)> done(&m_polling, [](bool* polling) { *polling = false; });
   if (m_session.Connected()) {
     m_inputBuffer[0] = 0;
     const hid::Transfer read = m_session.ReadInputReports(std::span(m_inputBuffer.data(), kReadRequest));
-    if (read.ok && !m_session.Flags().ReconnectRequested) {
+    if (!read.ok || m_session.Flags().ReconnectRequested) {
+      DropLink();
+    } else if (read.bytes > 0) {
+      // Nothing queued changes nothing: the interval follows reports, not reads.
       m_timer->setInterval(kReportsFlowingInterval);
       emit InputReportsRead(std::span<const std::uint8_t>(m_inputBuffer.data(), read.bytes));
-    } else {
-      DropLink();
     }
   }
-  if (!m_session.Connected()) {
+  // The unload may have run inside the read's handling, while the GPS panel
+  // let window events run: then the link stays closed.
+  if (!m_session.Connected() && !m_unloaded) {
     Scan_USB_devices();
     FindTheHid();
     emit SettingsReadWanted();

@@ -41,7 +41,11 @@ class LinkPanel final : public QObject {
   // Opens the device whose serial number SerNo shows; true when one was opened.
   bool FindTheHid();
   void StartTimer() { m_timer->start(); }
-  void StopTimer() { m_timer->stop(); }
+  // The window's unload: the Timer stops and the session closes (the receiver
+  // messages off, then the link). From then on nothing here opens a device
+  // again, not even a tick, a "Read again" or a device switch that the unload
+  // cut into while the GPS panel let window events run.
+  void Unload();
   // The Timer's tick.
   void PollDevice();
   // Reads the settings again, opening the device first when none is open.
@@ -50,7 +54,8 @@ class LinkPanel final : public QObject {
  signals:
   // A device was opened (or none could be): its settings are to be read.
   void SettingsReadWanted();
-  // The queued input reports of one read, each with its report-ID byte.
+  // The queued input reports of one read, each with its report-ID byte; a
+  // read that found nothing queued is not handed on.
   void InputReportsRead(std::span<const std::uint8_t> reports);
   // The link was dropped after a failed read or for a switch.
   void LinkLost();
@@ -70,6 +75,7 @@ class LinkPanel final : public QObject {
   QString m_chosenSerial;
   FindOutcome m_find = FindOutcome::NoDevice;
   bool m_polling = false;
+  bool m_unloaded = false;
 };
 
 }  // namespace config::link::ui

@@ -72,6 +72,15 @@ def iso(y, mo, d, h, mi, s, ms):
     return "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ" % (y, mo, d, h, mi, s, ms)
 
 
+def calendar(y, mo, d, h, mi, s, ms):
+    """A date and time of the proleptic Gregorian calendar, years to 32767,
+    no leap second: the only times the clock is set to."""
+    leap = y % 4 == 0 and (y % 100 != 0 or y % 400 == 0)
+    days = [31, 29 if leap else 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+    return (y <= 32767 and 1 <= mo <= 12 and 1 <= d <= days[mo - 1] and h <= 23 and mi <= 59
+            and s <= 59 and 0 <= ms <= 999)
+
+
 def pvt(p):
     year, = struct.unpack_from("<H", p, 4)
     month, day, hour, minute, second, valid = p[6:12]
@@ -87,7 +96,8 @@ def pvt(p):
            "utc": ("UTC: %d.%02d.%02d %02d:%02d:%02d" % (year, month, day, hour, minute, second)) if known
            else "UTC: unknown",
            "map_url": "https://%s/maps/search/?api=1&query=%s,%s" % (HOST, shortest(lat, 7), shortest(lon, 7)),
-           "clock_time": iso(year, month, day, hour, minute, second, ms) if known and ms < 1000 else None}
+           "clock_time": iso(year, month, day, hour, minute, second, ms)
+           if known and calendar(year, month, day, hour, minute, second, ms) else None}
     return out
 
 
@@ -95,7 +105,8 @@ def timeutc(p):
     nano, = struct.unpack_from("<i", p, 8)
     year, = struct.unpack_from("<H", p, 12)
     month, day, hour, minute, second, valid = p[14:20]
-    ok = valid & 4 and (nano + 500000) // 1000000 == 0
+    ok = (valid & 4 and (nano + 500000) // 1000000 == 0
+          and calendar(year, month, day, hour, minute, second, 30))
     return {"message": "NAV-TIMEUTC",
             "clock_time": iso(year, month, day, hour, minute, second, 30) if ok else None}
 
