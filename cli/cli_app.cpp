@@ -144,7 +144,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
 
   if (plan->parsed()) return RunPlan(planOptions, std::cin, out);
-  if (decode->parsed()) return RunDecode(decodeOptions, out, err);
+  if (decode->parsed()) return RunDecode(decodeOptions, std::cin, out, err);
   if (auto status = updaterCommands.RunParsed(out, err)) return *status;
   if (gpsForward->parsed()) return RunGpsForward(gpsForwardOptions, out, err);
   const DeviceOptions& d = device.device;

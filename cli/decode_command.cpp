@@ -1,6 +1,8 @@
 #include "cli/decode_command.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
+#include <istream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -45,9 +47,12 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 CLI::App* AddDecodeCommand(CLI::App& app, DecodeOptions& options) {
   CLI::App* decode = app.add_subcommand(
       "decode", "Decode a recorded UBX byte stream as the configuration window does, with no device.");
-  decode->add_option("FILE", options.file, "The recorded bytes (a raw capture of the receiver's output)")
+  decode
+      ->add_option("FILE", options.file,
+                   "The recorded bytes (a raw capture of the receiver's output); - reads them from standard "
+                   "input as they come")
       ->required()
-      ->check(UserFile(sim::kMaxUbxReplayBytes))
+      ->check(UserFileOrStandardInput(sim::kMaxUbxReplayBytes))
       ->option_text("REQUIRED");
   decode->add_flag("--json", options.json, "Print one JSON object per message and line");
   decode->footer(
@@ -119,28 +124,58 @@ std::string FormatDecodeText(std::string_view name, const GpsEvent& event,
   return line;
 }
 
-int RunDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err) {
+namespace {
+
+// Feeds bytes through the window's parser and decoder and prints a line per message.
+class StreamDecoder {
+ public:
+  StreamDecoder(bool json, std::ostream& out) : m_json(json), m_out(out) {}
+
+  void Feed(std::string_view bytes) {
+    for (const char c : bytes) {
+      const auto message = m_parser->Feed(static_cast<std::uint8_t>(c));
+      if (!message) continue;
+      const std::string_view name = MessageName(*message);
+      if (name.empty()) continue;
+      const GpsEvent event = DecodeGpsMessage(*message, m_options);
+      std::optional<std::int16_t> sent;
+      if (const auto* reading = std::get_if<ClockReading>(&event)) sent = m_drift.Follow(*reading, true);
+      m_out << (m_json ? FormatDecodeJson(name, event, sent) : FormatDecodeText(name, event, sent)) << "\n";
+    }
+  }
+
+ private:
+  bool m_json;
+  std::ostream& m_out;
+  // The parser holds a 32 KiB buffer: off the stack.
+  std::unique_ptr<UbxParser> m_parser = std::make_unique<UbxParser>();
+  ClockDriftFollower m_drift;
+  config::gps::DecodeOptions m_options;
+};
+
+}  // namespace
+
+int RunDecode(const DecodeOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  StreamDecoder decoder(options.json, out);
+  if (options.file == "-") {
+    // Each message as soon as its bytes are in: what has arrived is taken
+    // whenever the stream has something.
+    std::array<char, 4096> chunk;
+    while (in.peek() != std::char_traits<char>::eof()) {
+      std::streamsize got = in.readsome(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      if (got == 0 && in.get(chunk[0])) got = 1;  // an unbuffered stream (standard input in sync with stdio)
+      decoder.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+      out.flush();
+    }
+    return kExitOk;
+  }
   std::string error;
   const auto bytes = platform::ReadUserFile(options.file, sim::kMaxUbxReplayBytes, error);
   if (!bytes) {
     err << "quorvel-cli decode: " << options.file << ": " << error << "\n";
     return kExitFailed;
   }
-
-  // The parser holds a 32 KiB buffer: off the stack.
-  const auto parser = std::make_unique<UbxParser>();
-  ClockDriftFollower drift;
-  const config::gps::DecodeOptions decodeOptions;
-  for (const char c : *bytes) {
-    const auto message = parser->Feed(static_cast<std::uint8_t>(c));
-    if (!message) continue;
-    const std::string_view name = MessageName(*message);
-    if (name.empty()) continue;
-    const GpsEvent event = DecodeGpsMessage(*message, decodeOptions);
-    std::optional<std::int16_t> sent;
-    if (const auto* reading = std::get_if<ClockReading>(&event)) sent = drift.Follow(*reading, true);
-    out << (options.json ? FormatDecodeJson(name, event, sent) : FormatDecodeText(name, event, sent)) << "\n";
-  }
+  decoder.Feed(*bytes);
   return kExitOk;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,9 +26,9 @@ CLI::App* AddDecodeCommand(CLI::App& app, DecodeOptions& options);
 
 // Runs the recorded UBX stream through the window's parser and decoder and
 // prints one line for each checksum-valid NAV-PVT, NAV-TIMEUTC, NAV-CLOCK and
-// NAV-SVINFO frame, in stream order. kExitOk, or kExitFailed when the file
-// cannot be read (the reason on `err`).
-int RunDecode(const DecodeOptions& options, std::ostream& out, std::ostream& err);
+// NAV-SVINFO frame, in stream order; the FILE "-" is `in`, decoded as it
+// comes. kExitOk, or kExitFailed when the file cannot be read (the reason on `err`).
+int RunDecode(const DecodeOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 
 // One line (no line break) for one decoded message `name`. `driftSent` is
 // what the window would send with command 11 for a NAV-CLOCK event (as if a

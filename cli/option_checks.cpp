@@ -20,4 +20,10 @@ CLI::Validator UserFile(std::uintmax_t maxBytes) {
       "FILE", "UserFile");
 }
 
+CLI::Validator UserFileOrStandardInput(std::uintmax_t maxBytes) {
+  const CLI::Validator file = UserFile(maxBytes);
+  return CLI::Validator([file](std::string& value) { return value == "-" ? std::string() : file(value); },
+                        "FILE|-", "UserFileOrStandardInput");
+}
+
 }  // namespace cli

@@ -16,4 +16,7 @@ CLI::Validator NonEmpty();
 // `maxBytes` (platform/user_file.h): "/dev/zero: is not a regular file".
 CLI::Validator UserFile(std::uintmax_t maxBytes);
 
+// As UserFile, or "-": standard input.
+CLI::Validator UserFileOrStandardInput(std::uintmax_t maxBytes);
+
 }  // namespace cli

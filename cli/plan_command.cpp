@@ -158,6 +158,31 @@ PlanResult PlanFrequency(std::string_view text) {
   return result;
 }
 
+namespace {
+
+// No frequency needs more: a longer line is not a frequency.
+constexpr std::size_t kMaxLineBytes = 256;
+
+// The next line of `in` without its line break; a line longer than
+// kMaxLineBytes keeps its head and "..." (which no frequency holds), the rest
+// is read and dropped. False at the end of the input.
+bool ReadBoundedLine(std::istream& in, std::string& line) {
+  line.clear();
+  bool any = false;
+  for (char c; in.get(c);) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() < kMaxLineBytes) {
+      line.push_back(c);
+    } else if (!line.ends_with("...")) {
+      line += "...";
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
 int RunPlan(const PlanOptions& options, std::istream& in, std::ostream& out) {
   int status = kExitOk;
   const auto planOne = [&](std::string_view frequency) {
@@ -173,7 +198,7 @@ int RunPlan(const PlanOptions& options, std::istream& in, std::ostream& out) {
       planOne(frequency);
       continue;
     }
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; ReadBoundedLine(in, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       planOne(line);
     }

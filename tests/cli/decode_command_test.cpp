@@ -28,7 +28,7 @@ std::string ReadText(const std::filesystem::path& path) {
 
 std::string Decode(const std::filesystem::path& path, bool json = true) {
   std::ostringstream out, err;
-  EXPECT_EQ(cli::RunDecode({path.string(), json}, out, err), cli::kExitOk) << err.str();
+  EXPECT_EQ(cli::RunDecode({path.string(), json}, std::cin, out, err), cli::kExitOk) << err.str();
   return out.str();
 }
 
@@ -53,6 +53,14 @@ INSTANTIATE_TEST_SUITE_P(Captures, RecordedCapture,
                            }
                            return name;
                          });
+
+TEST(RecordedCapture, StandardInputDecodesAsTheFile) {
+  const auto capture = TestData() / "gps" / "ublox-neo-f9v.ubx";
+  std::istringstream in(ReadText(capture));
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunDecode({"-", true}, in, out, err), cli::kExitOk) << err.str();
+  EXPECT_EQ(out.str(), ReadText(capture.string() + ".decode.jsonl"));
+}
 
 // A few lines checked by hand against the capture's bytes.
 TEST(RecordedCapture, HandCheckedLines) {
@@ -182,10 +190,10 @@ TEST_F(DecodeStream, AClockTimeIsPrintedOnlyForARealCalendarTime) {
 
 TEST(DecodeCommand, AFileThatCannotBeReadFailsAndSaysWhy) {
   std::ostringstream out, err;
-  EXPECT_EQ(cli::RunDecode({"/nonexistent/capture.ubx", false}, out, err), cli::kExitFailed);
+  EXPECT_EQ(cli::RunDecode({"/nonexistent/capture.ubx", false}, std::cin, out, err), cli::kExitFailed);
   EXPECT_EQ(err.str(), "quorvel-cli decode: /nonexistent/capture.ubx: no such file\n");
   err.str("");
-  EXPECT_EQ(cli::RunDecode({"/dev/zero", false}, out, err), cli::kExitFailed);
+  EXPECT_EQ(cli::RunDecode({"/dev/zero", false}, std::cin, out, err), cli::kExitFailed);
   EXPECT_EQ(err.str(), "quorvel-cli decode: /dev/zero: is not a regular file\n");
   EXPECT_TRUE(out.str().empty());
 }

@@ -270,6 +270,20 @@ void PrintTo(const StdinCase& row, std::ostream* os) {
 
 class PlanStdinTest : public testing::TestWithParam<StdinCase> {};
 
+TEST(PlanStdin, AHugeLineIsOneInvalidLine) {
+  PlanOptions options;
+  options.frequencies = {"-"};
+  std::istringstream in("1" + std::string(4 * 1024 * 1024, '0') + "\n10000000\n");
+  std::ostringstream out;
+  EXPECT_EQ(RunPlan(options, in, out), 1);
+  const std::string text = out.str();
+  const auto firstBreak = text.find('\n');
+  ASSERT_NE(firstBreak, std::string::npos);
+  EXPECT_LT(firstBreak, 1000u);  // the answer names a bounded head of the line
+  EXPECT_NE(text.find("...: invalid"), std::string::npos) << text.substr(0, 400);
+  EXPECT_NE(text.find("\n10000000: preset"), std::string::npos);
+}
+
 TEST_P(PlanStdinTest, PlansEachLine) {
   const StdinCase& c = GetParam();
   PlanOptions options;
