@@ -8,6 +8,7 @@
 #include "cli/exit_status.h"
 #include "cli/option_checks.h"
 #include "cli/terminal_text.h"
+#include "cli/trace_bus.h"
 #include "hid/hidapi/hidapi_bus.h"
 #include "hid/latin1.h"
 #include "sim/sim_config.h"
@@ -48,6 +49,8 @@ void AddDeviceOptions(CLI::App& command, DeviceOptions& options) {
       ->check(NonEmpty())
       ->option_text("FILE");
   command.add_flag("--json", options.json, "answer in JSON");
+  command.add_flag("--trace", options.trace,
+                   "write every report sent to the device and received from it to standard error, in hex");
 }
 
 std::vector<std::string> SplitSimulateArguments(int argc, const char* const* argv) {
@@ -73,13 +76,22 @@ std::string UsageProblem(const DeviceOptions& options) {
   return {};
 }
 
-std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::string& error) {
-  if (!options.simulate) return std::make_unique<hid::HidapiBus>();
-  return sim::MakeSimulation({options.simulationFile, options.simulationLogFile, options.simulationStateFile},
-                             clock, error);
+std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::ostream& trace,
+                                  std::string& error) {
+  std::unique_ptr<hid::Bus> bus;
+  if (options.simulate) {
+    bus = sim::MakeSimulation(
+        {options.simulationFile, options.simulationLogFile, options.simulationStateFile}, clock, error);
+  } else {
+    bus = std::make_unique<hid::HidapiBus>();
+  }
+  if (bus && options.trace) bus = std::make_unique<TraceBus>(std::move(bus), clock, trace);
+  return bus;
 }
 
 bool SaveState(const DeviceOptions& options, const hid::Bus& bus, std::string& error) {
+  if (const auto* traced = dynamic_cast<const TraceBus*>(&bus))
+    return SaveState(options, traced->Inner(), error);
   const auto* simulated = dynamic_cast<const sim::SimBus*>(&bus);
   if (options.simulationStateFile.empty() || simulated == nullptr) return true;
   return sim::SaveSimulationState(options.simulationStateFile, *simulated, error);
@@ -102,7 +114,7 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, std::
   std::unique_ptr<OpenDevice> device(new OpenDevice);
   device->m_options = options;
   std::string error;
-  device->m_bus = MakeBus(options, device->m_clock, error);
+  device->m_bus = MakeBus(options, device->m_clock, err, error);
   if (!device->m_bus) {
     err << "quorvel-cli: " << error << "\n";
     status = kExitUsage;

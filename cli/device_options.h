@@ -27,10 +27,11 @@ struct DeviceOptions {
   std::string simulationLogFile;    // with simulate: the request log
   std::string simulationStateFile;  // with simulate: the devices' state, loaded when it exists, saved at exit
   bool json = false;
+  bool trace = false;  // every report sent and received, on the error stream
 };
 
-// Registers --serial, --simulate[=FILE], --simulation-log, --simulation-state
-// and --json on `command`.
+// Registers --serial, --simulate[=FILE], --simulation-log, --simulation-state,
+// --json and --trace on `command`.
 void AddDeviceOptions(CLI::App& command, DeviceOptions& options);
 
 // What is wrong with the options as a whole ("--simulation-log needs
@@ -72,9 +73,10 @@ class OpenDevice {
   std::string m_serial;
 };
 
-// The bus the options name: the simulated devices or the real ones. Null
-// with `error` when the simulation cannot start.
-std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::string& error);
+// The bus the options name: the simulated devices or the real ones, traced
+// to `trace` with --trace. Null with `error` when the simulation cannot start.
+std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::ostream& trace,
+                                  std::string& error);
 // With --simulation-state: writes the simulated devices' state back.
 bool SaveState(const DeviceOptions& options, const hid::Bus& bus, std::string& error);
 

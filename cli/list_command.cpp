@@ -21,7 +21,7 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
   }
   platform::SteadyClock clock;
   std::string error;
-  const auto bus = MakeBus(options, clock, error);
+  const auto bus = MakeBus(options, clock, err, error);
   if (!bus) {
     err << "quorvel-cli: " << error << "\n";
     return kExitUsage;

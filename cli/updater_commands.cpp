@@ -68,7 +68,7 @@ class Run {
   // no device was opened: 2 when several are attached and none was named.
   bool Connect(int& status) {
     std::string error;
-    m_bus = MakeBus(m_options, m_clock, error);
+    m_bus = MakeBus(m_options, m_clock, m_err, error);
     if (!m_bus) {
       m_err << "quorvel-cli: " << error << '\n';
       status = kExitUsage;

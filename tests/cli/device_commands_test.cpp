@@ -68,6 +68,8 @@ class CliDeviceTest : public ::testing::Test {
     return sent;
   }
 
+  std::filesystem::path LogPath() const { return m_dir / "log.txt"; }
+
   std::ostringstream out, err;
 
  private:
@@ -226,6 +228,28 @@ TEST_F(CliDeviceTest, DeviceOptionsMayComeBeforeTheCommand) {
   }
   // The short forms belong before the command only.
   EXPECT_EQ(Run({"show", "-j"}, kTwoDevices), 2);
+}
+
+TEST_F(CliDeviceTest, TraceShowsTheReportsTheDeviceGot) {
+  ASSERT_EQ(Run({"set", "--output", "off", "--drive", "16mA", "--trace"}), 0) << err.str();
+  std::vector<std::string> traced;
+  std::istringstream lines(err.str());
+  const std::string marker = "  > feature  ";
+  for (std::string line; std::getline(lines, line);) {
+    if (const auto at = line.find(marker); at != std::string::npos && line.starts_with("trace ")) {
+      traced.push_back(line.substr(at + marker.size()));
+    }
+  }
+  std::vector<std::string> logged;
+  std::ifstream log(LogPath());
+  for (std::string line; std::getline(log, line);) {
+    if (const auto at = line.find("SendFeature ok "); at != std::string::npos)
+      logged.push_back(line.substr(at + 15));
+  }
+  EXPECT_EQ(traced, logged);
+  EXPECT_NE(std::find(traced.begin(), traced.end(), "00 01 +63 zero bytes"), traced.end());
+  EXPECT_NE(std::find(traced.begin(), traced.end(), "00 03 01 +62 zero bytes"), traced.end());
+  EXPECT_NE(err.str().find("  < feature  00 01 00 40 7D 01"), std::string::npos);  // the settings read back
 }
 
 TEST(CliHelp, OptionValuesAreNamedAsTheyAreTyped) {
