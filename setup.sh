@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing need (gpsd
-# for the test of gps-forward, which starts it on a port of its own; the
+# for the test of gps-forward, which starts it on a port of its own;
+# python3-jsonschema for the check of quorvel-cli's JSON against its schema; the
 # second-last line: the manual pages, icons, the Debian package and its
 # checks; the last: clang and its runtime, libFuzzer, for the fuzz build),
 # only those that are missing. Runs apt-get as root, or through sudo.
 set -eu
 
 packages="g++ cmake make pkg-config qt6-base-dev libhidapi-dev libcli11-dev nlohmann-json3-dev
-libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git gpsd
+libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git gpsd python3-jsonschema
 help2man librsvg2-bin dpkg-dev lintian desktop-file-utils appstream debootstrap
 clang libclang-rt-14-dev"
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "cli/device_commands.h"
 #include "cli/gps_forward_command.h"
 #include "cli/plan_command.h"
+#include "cli/reply.h"
 #include "cli/updater_commands.h"
 
 namespace cli {
@@ -129,18 +131,33 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CLI::App* gpsForward = AddGpsForwardCommand(app, gpsForwardOptions);
 
   const std::vector<std::string> arguments = HoistDeviceOptions(SplitSimulateArguments(argc, argv));
-  if (IsUnknownCommand(app, arguments, err)) return kExitUsage;
+  // Bad usage is answered in JSON too when --json was asked for.
+  const bool json =
+      std::any_of(arguments.begin(), arguments.end(), [](const std::string& arg) { return arg == "--json"; });
+  const auto usage = [&](const std::string& message) {
+    if (json)
+      out << FailureJson(Failure::Usage, message)
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+          << "\n";
+    return kExitUsage;
+  };
+  std::ostringstream unknown;
+  if (IsUnknownCommand(app, arguments, unknown)) {
+    err << unknown.str();
+    const std::string first = unknown.str().substr(0, unknown.str().find('\n'));
+    return usage(first.substr(first.find(": ") + 2));
+  }
   try {
     app.parse(ArgumentsToParse(*plan, arguments));
   } catch (const CLI::ParseError& e) {
     // `set` with nothing to set is bad usage that shows its help, on stderr.
     if (device.nothingToSet) {
       app.exit(e, err, err);
-      return kExitUsage;
+      return usage("set: nothing to set");
     }
     // Help and version are "errors" with status 0; everything else is bad usage.
     const int status = app.exit(e, out, err);
-    return status == 0 ? kExitOk : kExitUsage;
+    return status == 0 ? kExitOk : usage(e.what());
   }
 
   if (plan->parsed()) return RunPlan(planOptions, std::cin, out);

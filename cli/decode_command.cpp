@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/option_checks.h"
+#include "cli/reply.h"
 #include "config/gps/clock_drift.h"
 #include "config/gps/ubx_parser.h"
 #include "platform/user_file.h"
@@ -141,7 +142,14 @@ class StreamDecoder {
       std::optional<std::int16_t> sent;
       if (const auto* reading = std::get_if<ClockReading>(&event)) sent = m_drift.Follow(*reading, true);
       m_out << (m_json ? FormatDecodeJson(name, event, sent) : FormatDecodeText(name, event, sent)) << "\n";
+      ++m_messages;
     }
+  }
+
+  // With --json, the last line: {"ok":true,"messages":N}.
+  int End() {
+    if (m_json) m_out << Ok({{"messages", m_messages}}).dump() << "\n";
+    return kExitOk;
   }
 
  private:
@@ -151,6 +159,7 @@ class StreamDecoder {
   std::unique_ptr<UbxParser> m_parser = std::make_unique<UbxParser>();
   ClockDriftFollower m_drift;
   config::gps::DecodeOptions m_options;
+  std::uint64_t m_messages = 0;
 };
 
 }  // namespace
@@ -167,16 +176,16 @@ int RunDecode(const DecodeOptions& options, std::istream& in, std::ostream& out,
       decoder.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
       out.flush();
     }
-    return kExitOk;
+    return decoder.End();
   }
   std::string error;
   const auto bytes = platform::ReadUserFile(options.file, sim::kMaxUbxReplayBytes, error);
   if (!bytes) {
-    err << "quorvel-cli decode: " << options.file << ": " << error << "\n";
-    return kExitFailed;
+    return Reply(options.json, out, err, "quorvel-cli decode")
+        .Fail(Failure::ReadFailed, options.file + ": " + error);
   }
   decoder.Feed(*bytes);
-  return kExitOk;
+  return decoder.End();
 }
 
 }  // namespace cli

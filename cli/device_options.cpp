@@ -104,88 +104,78 @@ OpenDevice::~OpenDevice() {
   if (!SaveState(m_options, *m_bus, error)) std::fprintf(stderr, "quorvel-cli: %s\n", error.c_str());
 }
 
-std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, std::ostream& err, int& status) {
-  status = kExitFailed;
+std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply& reply) {
   if (const std::string problem = UsageProblem(options); !problem.empty()) {
-    err << "quorvel-cli: " << problem << "\n";
-    status = kExitUsage;
+    reply.Fail(Failure::Usage, problem);
     return nullptr;
   }
   std::unique_ptr<OpenDevice> device(new OpenDevice);
   device->m_options = options;
   std::string error;
-  device->m_bus = MakeBus(options, device->m_clock, err, error);
+  device->m_bus = MakeBus(options, device->m_clock, reply.Err(), error);
   if (!device->m_bus) {
-    err << "quorvel-cli: " << error << "\n";
-    status = kExitUsage;
+    reply.Fail(Failure::Usage, error);
     return nullptr;
   }
   device->m_session = std::make_unique<config::session::DeviceSession>(*device->m_bus, device->m_clock);
   auto& session = *device->m_session;
 
   const config::link::ScanResult scan = session.Scan();
-  const auto listSerials = [&] {
-    for (const std::string& listed : scan.serialNumbers) err << " " << TerminalText(listed);
-  };
+  std::string attached;
+  for (const std::string& listed : scan.serialNumbers) attached += " " + hid::Utf8FromLatin1(listed);
   // The device's serial number as it reports it: Latin-1, while the command line is UTF-8.
   std::string serial;
   if (options.serial) {
     const auto wire = hid::Latin1FromUtf8(*options.serial);
-    serial = wire.value_or("");
     if (!wire) {
-      err << "quorvel-cli: no device with serial number " << TerminalText(*options.serial)
-          << " is attached (a serial number holds Latin-1 characters only)\n";
+      reply.Fail(Failure::NotAttached, "no device with serial number " + *options.serial +
+                                           " is attached (a serial number holds Latin-1 characters only)");
       return nullptr;
     }
+    serial = *wire;
   } else {
     if (scan.serialNumbers.empty()) {
-      err << (scan.bootloaderPresent ? "quorvel-cli: a device is attached in bootloader mode only: run "
-                                       "quorvel to update its firmware\n"
-              : scan.serialLessPresent
-                  ? "quorvel-cli: a device without a serial number is attached; it is ignored\n"
-                  : "quorvel-cli: no device attached: plug one in (or try --simulate)\n");
+      reply.Fail(Failure::NoDevice,
+                 scan.bootloaderPresent
+                     ? "a device is attached in bootloader mode only: run quorvel to update its firmware"
+                 : scan.serialLessPresent ? "a device without a serial number is attached; it is ignored"
+                                          : "no device attached: plug one in (or try --simulate)");
       return nullptr;
     }
     if (scan.serialNumbers.size() > 1) {
-      err << "quorvel-cli: several devices are attached; choose one with --serial:";
-      listSerials();
-      err << "\n";
-      status = kExitUsage;
+      reply.Fail(Failure::SeveralDevices,
+                 "several devices are attached; choose one with --serial:" + attached);
       return nullptr;
     }
     serial = scan.serialNumbers.front();
   }
 
-  const std::string shown = TerminalText(serial);
+  const std::string shown = hid::Utf8FromLatin1(serial);
   switch (session.Open(serial)) {
     case config::link::FindOutcome::Opened:
       break;
     case config::link::FindOutcome::NoDevice:
-      err << "quorvel-cli: no device with serial number " << shown << " is attached";
-      if (!scan.serialNumbers.empty()) {
-        err << "; attached:";
-        listSerials();
-      }
-      err << "\n";
+      reply.Fail(Failure::NotAttached, "no device with serial number " + shown + " is attached" +
+                                           (attached.empty() ? std::string() : "; attached:" + attached));
       return nullptr;
     case config::link::FindOutcome::NoPermission:
-      err << "quorvel-cli: device " << shown
-          << " is attached, but you have no permission to open it: " << kUdevHint << "\n";
+      reply.Fail(Failure::NoPermission,
+                 "device " + shown + " is attached, but you have no permission to open it: " + kUdevHint);
       return nullptr;
     case config::link::FindOutcome::OpenFailed:
-      err << "quorvel-cli: device " << shown << " is attached but could not be opened\n";
+      reply.Fail(Failure::DeviceFailed, "device " + shown + " is attached but could not be opened");
       return nullptr;
   }
   device->m_serial = serial;
-  if (!device->Reread(err)) return nullptr;
-  status = kExitOk;
+  if (!device->Reread(reply)) return nullptr;
   return device;
 }
 
-bool OpenDevice::Reread(std::ostream& err) {
+bool OpenDevice::Reread(Reply& reply) {
   auto state = m_session->ReadDeviceSettings();
   if (!state || !state->block) {
-    err << "quorvel-cli: the settings of device " << TerminalText(m_serial) << " could not be read\n";
+    reply.Fail(Failure::ReadFailed,
+               "the settings of device " + hid::Utf8FromLatin1(m_serial) + " could not be read");
     return false;
   }
   m_state = std::move(*state);

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/reply.h"
 #include "config/session/device_session.h"
 #include "hid/bus.h"
 #include "platform/clock.h"
@@ -49,16 +50,16 @@ class OpenDevice {
  public:
   ~OpenDevice();
 
-  // Opens the device; on failure prints why to `err` and returns the exit
-  // status (1 failed, 2 bad usage) in `status`.
-  static std::unique_ptr<OpenDevice> Open(const DeviceOptions& options, std::ostream& err, int& status);
+  // Opens the device; on failure says why through `reply` (whose status is
+  // then the exit status).
+  static std::unique_ptr<OpenDevice> Open(const DeviceOptions& options, Reply& reply);
 
   config::session::DeviceSession& Session() { return *m_session; }
   const config::session::DeviceState& State() const { return m_state; }
   // The serial number as the device reports it (Latin-1 bytes).
   const std::string& Serial() const { return m_serial; }
   // Reads the settings again (after a change).
-  bool Reread(std::ostream& err);
+  bool Reread(Reply& reply);
   // The status byte of the first queued input report, when one arrives.
   std::optional<std::uint8_t> ReadStatusFlags();
 

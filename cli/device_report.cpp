@@ -129,7 +129,7 @@ namespace cli {
 void Answer(OpenDevice& device, bool json, std::ostream& out) {
   const DeviceReport report{device.Serial(), device.State(), device.ReadStatusFlags()};
   if (json) {
-    out << ReportJson(report).dump() << "\n";
+    out << Ok(ReportJson(report)).dump() << "\n";
   } else {
     PrintReport(report, out);
   }
@@ -156,9 +156,13 @@ std::string Describe(config::session::SendStatus status) {
   return {};
 }
 
-bool Check(const config::session::SendOutcome& outcome, std::string_view command, std::ostream& err) {
+Failure FailureOf(config::session::SendStatus status) {
+  return status == config::session::SendStatus::TimecodeLocked ? Failure::Locked : Failure::DeviceFailed;
+}
+
+bool Check(const config::session::SendOutcome& outcome, std::string_view command, Reply& reply) {
   if (outcome.status == config::session::SendStatus::Sent) return true;
-  err << "quorvel-cli: " << command << " not done: " << Describe(outcome.status) << "\n";
+  reply.Fail(FailureOf(outcome.status), std::string(command) + " not done: " + Describe(outcome.status));
   return false;
 }
 

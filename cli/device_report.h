@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/reply.h"
 #include "config/session/device_session.h"
 
 namespace cli {
@@ -31,13 +32,16 @@ namespace cli {
 
 class OpenDevice;
 
-// Prints the device's state as `show` and `set` answer it: JSON or text.
+// Prints the device's state as `show` and `set` answer it: JSON (with "ok") or text.
 void Answer(OpenDevice& device, bool json, std::ostream& out);
 
 // Why a command sent nothing, or that the device refused it, for stderr.
 std::string Describe(config::session::SendStatus status);
 
-// True when the command went out and the device took it; else says why on `err`.
-bool Check(const config::session::SendOutcome& outcome, std::string_view command, std::ostream& err);
+// The failure a command's status stands for (a lock, or the device's).
+Failure FailureOf(config::session::SendStatus status);
+
+// True when the command went out and the device took it; else says why through `reply`.
+bool Check(const config::session::SendOutcome& outcome, std::string_view command, Reply& reply);
 
 }  // namespace cli

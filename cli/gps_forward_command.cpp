@@ -41,19 +41,19 @@ struct Outlet {
   std::string line;              // the first line, as text
 };
 
-std::unique_ptr<Outlet> MakeOutlet(const GpsForwardOptions& options, std::ostream& err) {
+std::unique_ptr<Outlet> MakeOutlet(const GpsForwardOptions& options, Reply& reply) {
   auto outlet = std::make_unique<Outlet>();
   std::string error;
   if (options.pty) {
     if (!options.link.empty()) {
       if (const std::string problem = PtyLink::Problem(options.link); !problem.empty()) {
-        err << "quorvel-cli gps-forward: --link " << problem << "\n";
+        reply.Fail(Failure::OutputFailed, "--link " + problem);
         return nullptr;
       }
     }
     auto pty = platform::PseudoTerminal::Open(error);
     if (!pty) {
-      err << "quorvel-cli gps-forward: " << error << "\n";
+      reply.Fail(Failure::OutputFailed, error);
       return nullptr;
     }
     outlet->line = pty->Name();
@@ -61,7 +61,7 @@ std::unique_ptr<Outlet> MakeOutlet(const GpsForwardOptions& options, std::ostrea
     if (!options.link.empty()) {
       outlet->link = PtyLink::Make(options.link, pty->Name(), error);
       if (!outlet->link) {
-        err << "quorvel-cli gps-forward: --link " << error << "\n";
+        reply.Fail(Failure::OutputFailed, "--link " + error);
         return nullptr;
       }
       outlet->where["link"] = options.link;
@@ -73,7 +73,7 @@ std::unique_ptr<Outlet> MakeOutlet(const GpsForwardOptions& options, std::ostrea
   const auto address = ParseListenAddress(options.listen, error);
   if (address) outlet->listener = platform::TcpListener::Listen(address->host, address->port, error);
   if (!outlet->listener) {
-    err << "quorvel-cli gps-forward: --listen " << options.listen << ": " << error << "\n";
+    reply.Fail(Failure::OutputFailed, "--listen " + options.listen + ": " + error);
     return nullptr;
   }
   outlet->line = "tcp://" + outlet->listener->Address();
@@ -140,9 +140,9 @@ CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
 
 int RunGpsForward(const GpsForwardOptions& options, std::ostream& out, std::ostream& err) {
   // Bad usage before anything is made.
+  Reply reply(options.device.json, out, err);
   if (const std::string problem = UsageProblem(options.device); !problem.empty()) {
-    err << "quorvel-cli: " << problem << "\n";
-    return kExitUsage;
+    return reply.Fail(Failure::Usage, problem);
   }
   if (!signals::Install()) {
     err << "quorvel-cli gps-forward: cannot set up the handling of termination signals\n";
@@ -153,12 +153,12 @@ int RunGpsForward(const GpsForwardOptions& options, std::ostream& out, std::ostr
     // The outlet first: a port in use or a path in the way stops the command
     // before it touches the device. Destroyed last: the device is closed
     // first, then the readers, then the link removed.
-    const std::unique_ptr<Outlet> outlet = MakeOutlet(options, err);
-    if (!outlet) return kExitFailed;
-    int status = kExitFailed;
-    const std::unique_ptr<OpenDevice> device = OpenDevice::Open(options.device, err, status);
-    if (!device) return status;
-    out << (options.device.json ? outlet->where.dump() : outlet->line) << std::endl;
+    Reply forwarding(options.device.json, out, err, "quorvel-cli gps-forward");
+    const std::unique_ptr<Outlet> outlet = MakeOutlet(options, forwarding);
+    if (!outlet) return forwarding.Status();
+    const std::unique_ptr<OpenDevice> device = OpenDevice::Open(options.device, reply);
+    if (!device) return reply.Status();
+    out << (options.device.json ? Ok(outlet->where).dump() : outlet->line) << std::endl;
     signal = Forward(*device, *outlet, err);
   }
   signals::EndBySignal(signal);

@@ -4,6 +4,7 @@
 
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
+#include "cli/reply.h"
 #include "cli/terminal_text.h"
 #include "config/settings/identity_text.h"
 #include "hid/device_identity.h"
@@ -11,21 +12,15 @@
 namespace cli {
 
 int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.serial) {
-    err << "quorvel-cli: list takes no --serial: it lists every device\n";
-    return kExitUsage;
-  }
+  Reply reply(options.json, out, err);
+  if (options.serial) return reply.Fail(Failure::Usage, "list takes no --serial: it lists every device");
   if (const std::string problem = UsageProblem(options); !problem.empty()) {
-    err << "quorvel-cli: " << problem << "\n";
-    return kExitUsage;
+    return reply.Fail(Failure::Usage, problem);
   }
   platform::SteadyClock clock;
   std::string error;
   const auto bus = MakeBus(options, clock, err, error);
-  if (!bus) {
-    err << "quorvel-cli: " << error << "\n";
-    return kExitUsage;
-  }
+  if (!bus) return reply.Fail(Failure::Usage, error);
   nlohmann::ordered_json devices = nlohmann::ordered_json::array();
   std::vector<std::string> serials;  // as the device reports them, for the text
   bool serialLess = false;
@@ -63,7 +58,7 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
   if (options.json) {
     nlohmann::ordered_json answer{{"devices", devices}};
     if (serialLess) answer["ignored"] = kSerialLess;
-    out << answer.dump() << "\n";
+    out << Ok(answer).dump() << "\n";
     return kExitOk;
   }
   if (devices.empty() && !serialLess) out << "No device attached.\n";

@@ -136,7 +136,8 @@ std::string FormatPlanJson(std::string_view input, const PlanResult& result) {
   line += ",\"error_hz\":" + number(error.hz);
   line += ",\"error_ppb\":" + number(error.ppb);
   line += ",\"message\":" + (result.message ? JsonString(result.message->text) : std::string("null"));
-  line += '}';
+  // A frequency with settings is an answer that did what it was asked.
+  line += result.settings ? ",\"ok\":true}" : ",\"ok\":false}";
   return line;
 }
 

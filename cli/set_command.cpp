@@ -70,10 +70,9 @@ std::string InexactFinding(const std::string& question) {
 }
 
 // The settings the planner chose for --frequency, or the exit status.
-std::optional<PllFieldTexts> PlannedSettings(const SetOptions& set, std::ostream& err, int& status) {
+std::optional<PllFieldTexts> PlannedSettings(const SetOptions& set, Reply& reply) {
   using config::planner::PlanOutcome;
   const config::planner::PlanResult plan = PlanFrequency(*set.frequency);
-  status = kExitFailed;
   switch (plan.outcome) {
     case PlanOutcome::Preset:
     case PlanOutcome::Exact:
@@ -81,18 +80,17 @@ std::optional<PllFieldTexts> PlannedSettings(const SetOptions& set, std::ostream
     case PlanOutcome::Inexact:
       if (set.acceptInexact && plan.settings) return config::planner::ToFieldTexts(*plan.settings);
       // The window's question without its line breaks and without the question itself.
-      err << "quorvel-cli: " << InexactFinding(plan.message->text)
-          << "; not set: pass --accept-inexact to take the nearest frequency\n";
+      reply.Fail(Failure::Inexact, InexactFinding(plan.message->text) +
+                                       "; not set: pass --accept-inexact to take the nearest frequency");
       return std::nullopt;
     case PlanOutcome::TooLow:
     case PlanOutcome::TooHigh:
-      err << "quorvel-cli: " << plan.message->text << "\n";
+      reply.Fail(Failure::OutOfRange, plan.message->text);
       return std::nullopt;
     case PlanOutcome::Invalid:
       break;
   }
-  err << "quorvel-cli: --frequency: " << *set.frequency << " is not a frequency\n";
-  status = kExitUsage;
+  reply.Fail(Failure::Usage, "--frequency: " + *set.frequency + " is not a frequency");
   return std::nullopt;
 }
 
@@ -112,23 +110,21 @@ config::session::TimecodeChoice TimecodeAfter(const config::settings::TimecodeBl
 }  // namespace
 
 int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& out, std::ostream& err) {
+  Reply reply(options.json, out, err);
   // What the command line says is checked before the device is touched.
   if (set.dividers) {
     std::string problem;
     PllFieldTexts probe;
     if (!ApplyDividers(*set.dividers, probe, problem)) {
-      err << "quorvel-cli: --dividers: " << problem << "\n";
-      return kExitUsage;
+      return reply.Fail(Failure::Usage, "--dividers: " + problem);
     }
   }
   if (set.frequency && !config::planner::ParseNumberSaturating(*set.frequency, '.')) {
-    err << "quorvel-cli: --frequency: " << *set.frequency << " is not a frequency\n";
-    return kExitUsage;
+    return reply.Fail(Failure::Usage, "--frequency: " + *set.frequency + " is not a frequency");
   }
 
-  int status = kExitOk;
-  auto device = OpenDevice::Open(options, err, status);
-  if (!device) return status;
+  auto device = OpenDevice::Open(options, reply);
+  if (!device) return reply.Status();
   auto& session = device->Session();
 
   // Everything that can be known before the first command is checked before
@@ -136,9 +132,10 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
   const bool timecodeWanted = set.timecode || set.framerate || set.timezone;
   const auto& block = *device->State().block;
   if (timecodeWanted && !block.timecode) {
-    err << "quorvel-cli: this device has no timecode generator (firmware " << device->State().versionNumber
-        << "; timecode needs 280, shown as 1.18, or later); nothing was changed\n";
-    return kExitFailed;
+    return reply.Fail(Failure::DeviceFailed,
+                      "this device has no timecode generator (firmware " +
+                          std::to_string(device->State().versionNumber) +
+                          "; timecode needs 280, shown as 1.18, or later); nothing was changed");
   }
   const bool frequencyWanted = set.frequency || set.dividers || set.bw;
   std::optional<PllFieldTexts> texts;
@@ -146,14 +143,13 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
     // The lock as it will stand once the timecode change is made.
     const bool lockedThen = set.timecode ? *set.timecode == "on" : session.TimecodeLocked();
     if (lockedThen) {
-      err << "quorvel-cli: frequency not set: " << Describe(SendStatus::TimecodeLocked)
-          << "; nothing was changed\n";
-      return kExitFailed;
+      return reply.Fail(Failure::Locked, "frequency not set: " + Describe(SendStatus::TimecodeLocked) +
+                                             "; nothing was changed");
     }
     texts = config::planner::ToFieldTexts(block.pll);
     if (set.frequency) {
-      auto planned = PlannedSettings(set, err, status);
-      if (!planned) return status;
+      auto planned = PlannedSettings(set, reply);
+      if (!planned) return reply.Status();
       texts = *planned;
     }
     std::string ignored;
@@ -161,17 +157,17 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
     if (set.bw) texts->BW = *set.bw;
   }
 
-  if (set.output && !Check(session.SetOutput(*set.output == "on"), "--output", err)) return kExitFailed;
+  if (set.output && !Check(session.SetOutput(*set.output == "on"), "--output", reply)) return reply.Status();
   if (set.drive &&
-      !Check(session.SetDriveStrength(IndexOf(config::settings::kEnc1Entries, *set.drive)), "--drive", err))
-    return kExitFailed;
+      !Check(session.SetDriveStrength(IndexOf(config::settings::kEnc1Entries, *set.drive)), "--drive", reply))
+    return reply.Status();
   if (timecodeWanted) {
     const auto choice = TimecodeAfter(*block.timecode, set);
     const auto sent =
         (set.timecode || set.framerate) ? session.SetTimecode(choice) : session.SetTimeZone(choice);
-    if (!Check(sent, "timecode", err)) return kExitFailed;
+    if (!Check(sent, "timecode", reply)) return reply.Status();
     // A read with timecode off lifts the lock, as in the window.
-    if (!choice.on && !device->Reread(err)) return kExitFailed;
+    if (!choice.on && !device->Reread(reply)) return reply.Status();
   }
   if (texts) {
     const auto written = session.WritePllSettings(*texts, '.');
@@ -181,16 +177,16 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
           << config::planner::FieldOf(written.texts, field) << "\n";
     }
     if (written.status != SendStatus::Sent) {
-      err << "quorvel-cli: frequency not set: "
-          << (written.invalidField ? std::string(config::planner::PllFieldName(*written.invalidField)) +
-                                         " is not a number the device can take"
-                                   : Describe(written.status))
-          << "\n";
-      return kExitFailed;
+      return reply.Fail(
+          written.invalidField ? Failure::Usage : FailureOf(written.status),
+          "frequency not set: " + (written.invalidField
+                                       ? std::string(config::planner::PllFieldName(*written.invalidField)) +
+                                             " is not a number the device can take"
+                                       : Describe(written.status)));
     }
   }
 
-  if (!device->Reread(err)) return kExitFailed;
+  if (!device->Reread(reply)) return reply.Status();
   Answer(*device, options.json, out);
   return kExitOk;
 }

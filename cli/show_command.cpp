@@ -8,52 +8,49 @@
 namespace cli {
 
 int RunShow(const DeviceOptions& options, std::ostream& out, std::ostream& err) {
-  int status = kExitOk;
-  auto device = OpenDevice::Open(options, err, status);
-  if (!device) return status;
+  Reply reply(options.json, out, err);
+  auto device = OpenDevice::Open(options, reply);
+  if (!device) return reply.Status();
   Answer(*device, options.json, out);
   return kExitOk;
 }
 
 int RunFactory(const DeviceOptions& options, std::ostream& out, std::ostream& err) {
-  int status = kExitOk;
-  auto device = OpenDevice::Open(options, err, status);
-  if (!device) return status;
+  Reply reply(options.json, out, err);
+  auto device = OpenDevice::Open(options, reply);
+  if (!device) return reply.Status();
   const auto outcome = device->Session().Factory();
   if (outcome.status != config::session::SendStatus::Sent) {
-    err << "quorvel-cli: factory defaults not set: " << Describe(outcome.status) << "\n";
-    return kExitFailed;
+    return reply.Fail(FailureOf(outcome.status), "factory defaults not set: " + Describe(outcome.status));
   }
-  if (!device->Reread(err)) return kExitFailed;
+  if (!device->Reread(reply)) return reply.Status();
   Answer(*device, options.json, out);
   return kExitOk;
 }
 
 int RunBlink(const DeviceOptions& options, const std::string& state, std::ostream& out, std::ostream& err) {
-  int status = kExitOk;
-  auto device = OpenDevice::Open(options, err, status);
-  if (!device) return status;
-  if (!Check(device->Session().BlinkLed(state == "on"), "blink", err)) return kExitFailed;
-  if (options.json) out << R"({"blink":")" << state << "\"}\n";
+  Reply reply(options.json, out, err);
+  auto device = OpenDevice::Open(options, reply);
+  if (!device) return reply.Status();
+  if (!Check(device->Session().BlinkLed(state == "on"), "blink", reply)) return reply.Status();
+  if (options.json) out << Ok({{"blink", state}}).dump() << "\n";
   return kExitOk;
 }
 
 int RunRegisterWrite(const DeviceOptions& options, const std::string& reg, const std::string& data,
                      std::ostream& out, std::ostream& err) {
+  Reply reply(options.json, out, err);
   const auto regByte = config::settings::ParseByteText(reg, '.');
   const auto dataByte = config::settings::ParseByteText(data, '.');
   if (!regByte || !dataByte) {
-    err << "quorvel-cli: register-write: " << (!regByte ? "REG" : "DATA")
-        << " is not a byte: give a number from 0 to 255, or &H00 to &HFF\n";
-    return kExitUsage;
+    return reply.Fail(Failure::Usage, std::string("register-write: ") + (!regByte ? "REG" : "DATA") +
+                                          " is not a byte: give a number from 0 to 255, or &H00 to &HFF");
   }
-  int status = kExitOk;
-  auto device = OpenDevice::Open(options, err, status);
-  if (!device) return status;
-  if (!Check(device->Session().WriteRegister(regByte, dataByte), "register-write", err)) return kExitFailed;
-  if (options.json) {
-    out << R"({"register":)" << int{*regByte} << R"(,"value":)" << int{*dataByte} << "}\n";
-  }
+  auto device = OpenDevice::Open(options, reply);
+  if (!device) return reply.Status();
+  if (!Check(device->Session().WriteRegister(regByte, dataByte), "register-write", reply))
+    return reply.Status();
+  if (options.json) out << Ok({{"register", int{*regByte}}, {"value", int{*dataByte}}}).dump() << "\n";
   return kExitOk;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/option_checks.h"
 #include "cli/plan_command.h"
 #include "cli/progress_printer.h"
+#include "cli/reply.h"
 #include "cli/terminal_text.h"
 #include "hid/latin1.h"
 #include "platform/termination_signals.h"
@@ -62,7 +63,7 @@ std::string Trimmed(const std::string& caption) {
 class Run {
  public:
   Run(const DeviceOptions& options, std::ostream& out, std::ostream& err)
-      : m_options(options), m_out(out), m_err(err) {}
+      : m_options(options), m_out(out), m_err(err), m_reply(options.json, out, err) {}
 
   // The bus and the start-up search; false (with the message printed) when
   // no device was opened: 2 when several are attached and none was named.
@@ -70,8 +71,7 @@ class Run {
     std::string error;
     m_bus = MakeBus(m_options, m_clock, m_err, error);
     if (!m_bus) {
-      m_err << "quorvel-cli: " << error << '\n';
-      status = kExitUsage;
+      status = m_reply.Fail(Failure::Usage, error);
       return false;
     }
     // The device reports its serial number in Latin-1; the command line is UTF-8.
@@ -79,9 +79,10 @@ class Run {
     if (m_options.serial) {
       serial = hid::Latin1FromUtf8(*m_options.serial);
       if (!serial) {
-        m_err << "quorvel-cli: no device with serial number " << TerminalSafe(*m_options.serial)
-              << " is attached (a serial number holds Latin-1 characters only)\n";
-        status = Finish(kExitActionFailed);
+        status =
+            Finish(m_reply.Fail(Failure::NotAttached, "no device with serial number " + *m_options.serial +
+                                                          " is attached (a serial number holds Latin-1 "
+                                                          "characters only)"));
         return false;
       }
     }
@@ -93,24 +94,24 @@ class Run {
       m_session->SetNextSteps(NextSteps(link.FollowedSerial()));
       return true;
     }
-    const std::string attached = TerminalSafe(updater::DescribeAttached(link.Attached()));
-    status = kExitActionFailed;
+    const std::string attached = updater::DescribeAttached(link.Attached());
     switch (link.LastChoice()) {
       case updater::Choice::Several:
-        m_err << "quorvel-cli: several devices are attached; choose one with --serial: " << attached << '\n';
-        status = kExitUsage;
+        status = m_reply.Fail(Failure::SeveralDevices,
+                              "several devices are attached; choose one with --serial: " + attached);
         break;
       case updater::Choice::NoSuchSerial:
-        m_err << "quorvel-cli: no device with serial number " << TerminalSafe(*m_options.serial)
-              << " is attached; attached: " << attached << '\n';
+        status = m_reply.Fail(Failure::NotAttached, "no device with serial number " + *m_options.serial +
+                                                        " is attached; attached: " + attached);
         break;
       case updater::Choice::One:
-        m_err << "quorvel-cli: device " << attached << " is attached but could not be opened: " << kUdevHint
-              << '\n';
+        status = m_reply.Fail(Failure::DeviceFailed,
+                              "device " + attached + " is attached but could not be opened: " + kUdevHint);
         break;
       case updater::Choice::None:
-        m_err << "quorvel-cli: no device found in application or bootloader mode; check the cable and the "
-                 "udev rule\n";
+        status = m_reply.Fail(
+            Failure::NoDevice,
+            "no device found in application or bootloader mode; check the cable and the udev rule");
         break;
     }
     status = Finish(status);
@@ -131,30 +132,33 @@ class Run {
     return status;
   }
 
-  int Report(bool ok, const std::string& text) {
+  // The result: a success with `text`, or the failure `failure` with `text`.
+  int Report(std::optional<Failure> failure, const std::string& text) {
     const auto& captions = m_session->View().captions;
     if (m_options.json) {
-      m_out << nlohmann::json{{"event", "result"},
-                              {"ok", ok},
-                              {"message", text},
-                              {"serial", Trimmed(captions.serialNumber)},
-                              {"version", Trimmed(captions.version)},
-                              {"mode", m_session->Link().Mode() == updater::DeviceMode::Bootloader
-                                           ? "bootloader"
-                                           : "application"}}
-                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-            << '\n';
-    } else if (ok) {
+      nlohmann::json result{
+          {"event", "result"},
+          {"ok", !failure},
+          {"message", text},
+          {"serial", Trimmed(captions.serialNumber)},
+          {"version", Trimmed(captions.version)},
+          {"firmware", Trimmed(captions.version)},
+          {"mode",
+           m_session->Link().Mode() == updater::DeviceMode::Bootloader ? "bootloader" : "application"}};
+      if (failure) result["error"] = {{"kind", FailureName(*failure)}, {"message", text}};
+      m_out << result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    } else if (!failure) {
       m_out << TerminalSafe(text) << '\n';
     }
-    if (!ok) m_err << "quorvel-cli: " << TerminalSafe(text) << '\n';
-    return Finish(ok ? kExitOk : kExitActionFailed);
+    if (failure) m_err << "quorvel-cli: " << TerminalSafe(text) << '\n';
+    return Finish(failure ? ExitStatusOf(*failure) : kExitOk);
   }
 
  private:
   const DeviceOptions& m_options;
   std::ostream& m_out;
   std::ostream& m_err;
+  Reply m_reply;
   platform::SteadyClock m_clock;
   std::unique_ptr<hid::Bus> m_bus;
   std::unique_ptr<updater::UpdaterSession> m_session;
@@ -181,8 +185,7 @@ UpdaterCommands::UpdaterCommands(CLI::App& app) {
 std::optional<int> UpdaterCommands::RunParsed(std::ostream& out, std::ostream& err) {
   if (!m_update->parsed() && !m_bootloader->parsed() && !m_setSerial->parsed()) return std::nullopt;
   if (const std::string problem = UsageProblem(m_device); !problem.empty()) {
-    err << "quorvel-cli: " << problem << '\n';
-    return kExitUsage;
+    return Reply(m_device.json, out, err).Fail(Failure::Usage, problem);
   }
   if (m_update->parsed()) return RunUpdate(out, err);
   if (m_bootloader->parsed()) return RunBootloader(out, err);
@@ -193,10 +196,8 @@ std::optional<int> UpdaterCommands::RunParsed(std::ostream& out, std::ostream& e
 int UpdaterCommands::RunUpdate(std::ostream& out, std::ostream& err) {
   // The image first: a file that cannot be sent touches no device.
   const auto image = updater::LoadFirmwareImage(m_image.empty() ? DefaultImage() : m_image);
-  if (!image.Sendable()) {
-    err << "quorvel-cli: " << updater::DescribeImage(image) << '\n';
-    return kExitActionFailed;
-  }
+  if (!image.Sendable())
+    return Reply(m_device.json, out, err).Fail(Failure::BadImage, updater::DescribeImage(image));
   Run run(m_device, out, err);
   int status = kExitOk;
   if (!run.Connect(status)) return status;
@@ -205,15 +206,15 @@ int UpdaterCommands::RunUpdate(std::ostream& out, std::ostream& err) {
                                : terminal    ? ProgressStyle::Bar
                                              : ProgressStyle::Lines);
   if (run.Session().StartUpgrade(image) != Start::Started) {
-    return run.Report(false, run.Session().View().problem);
+    return run.Report(Failure::BadImage, run.Session().View().problem);
   }
   RunFlow(run.Session(), run.Clock(), [&printer](const updater::ViewState& view) { printer.Show(view); });
   printer.Finish();
   const auto& view = run.Session().View();
   if (run.Session().LastOutcome() == Outcome::Succeeded) {
-    return run.Report(true, "Updated: the device runs firmware" + view.captions.version + ".");
+    return run.Report(std::nullopt, "Updated: the device runs firmware" + view.captions.version + ".");
   }
-  return run.Report(false, view.problem);
+  return run.Report(Failure::DeviceFailed, view.problem);
 }
 
 int UpdaterCommands::RunBootloader(std::ostream& out, std::ostream& err) {
@@ -223,15 +224,15 @@ int UpdaterCommands::RunBootloader(std::ostream& out, std::ostream& err) {
   run.Session().StartForceBootloader();
   RunFlow(run.Session(), run.Clock(), [](const updater::ViewState&) {});
   if (run.Session().LastOutcome() == Outcome::Succeeded) {
-    return run.Report(true, "The device is in bootloader mode.");
+    return run.Report(std::nullopt, "The device is in bootloader mode.");
   }
-  return run.Report(false, run.Session().View().problem);
+  return run.Report(Failure::DeviceFailed, run.Session().View().problem);
 }
 
 int UpdaterCommands::RunSetSerial(std::ostream& out, std::ostream& err) {
   if (const std::string problem = updater::SerialNumberProblem(m_serialNumber); !problem.empty()) {
-    err << "quorvel-cli: set-serial " << m_serialNumber << ": " << problem << '\n';
-    return kExitUsage;
+    return Reply(m_device.json, out, err)
+        .Fail(Failure::Usage, "set-serial " + m_serialNumber + ": " + problem);
   }
   if (m_serialNumber.size() > updater::kSerialNumberLength) {
     err << "quorvel-cli: set-serial: a serial number has six characters; only "
@@ -244,21 +245,21 @@ int UpdaterCommands::RunSetSerial(std::ostream& out, std::ostream& err) {
   RunFlow(run.Session(), run.Clock(), [](const updater::ViewState&) {});
   const updater::SerialNumberResult& result = run.Session().LastSerialNumber();
   if (!result.delivered) {
-    return run.Report(false, "The device refused the serial-number report for " + result.sent +
-                                 "; its serial number could not be set.");
+    return run.Report(Failure::DeviceFailed, "The device refused the serial-number report for " +
+                                                 result.sent + "; its serial number could not be set.");
   }
   if (!result.readBack) {
-    return run.Report(false,
+    return run.Report(Failure::ReadFailed,
                       "The serial-number report for " + result.sent +
                           " was sent, but the device's serial number could not be read back, so the new "
                           "serial number could not be checked.");
   }
   if (*result.readBack == result.sent) {
-    return run.Report(true, "The device's serial number is now " + result.sent + ".");
+    return run.Report(std::nullopt, "The device's serial number is now " + result.sent + ".");
   }
-  return run.Report(false, "The serial-number report for " + result.sent +
-                               " was sent, but the device still reports the serial number " +
-                               *result.readBack + ".");
+  return run.Report(Failure::DeviceFailed, "The serial-number report for " + result.sent +
+                                               " was sent, but the device still reports the serial number " +
+                                               *result.readBack + ".");
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,9 @@ TEST_P(RecordedCapture, DecodesAsTheGoldenFile) {
   const auto capture = TestData() / "gps" / GetParam();
   const std::string golden = ReadText(capture.string() + ".decode.jsonl");
   ASSERT_FALSE(golden.empty());
-  EXPECT_EQ(Decode(capture), golden);
+  // The golden lines, then the end: as many messages as lines.
+  const auto lines = static_cast<std::size_t>(std::count(golden.begin(), golden.end(), '\n'));
+  EXPECT_EQ(Decode(capture), golden + R"({"ok":true,"messages":)" + std::to_string(lines) + "}\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Captures, RecordedCapture,
@@ -59,7 +62,9 @@ TEST(RecordedCapture, StandardInputDecodesAsTheFile) {
   std::istringstream in(ReadText(capture));
   std::ostringstream out, err;
   EXPECT_EQ(cli::RunDecode({"-", true}, in, out, err), cli::kExitOk) << err.str();
-  EXPECT_EQ(out.str(), ReadText(capture.string() + ".decode.jsonl"));
+  const std::string golden = ReadText(capture.string() + ".decode.jsonl");
+  EXPECT_EQ(out.str().substr(0, golden.size()), golden);
+  EXPECT_EQ(out.str().substr(golden.size()).rfind(R"({"ok":true,"messages":)", 0), 0u);
 }
 
 // A few lines checked by hand against the capture's bytes.
@@ -89,7 +94,13 @@ class DecodeStream : public ::testing::Test {
                       (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ubx");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return Decode(path, json);
+    std::string lines = Decode(path, json);
+    if (!json) return lines;
+    // The messages' lines; the end line, which counts them, is checked and left out.
+    const std::size_t end = lines.rfind('\n', lines.size() - 2) + 1;
+    const auto count = static_cast<std::size_t>(std::count(lines.begin(), lines.begin() + end, '\n'));
+    EXPECT_EQ(lines.substr(end), R"({"ok":true,"messages":)" + std::to_string(count) + "}\n");
+    return lines.substr(0, end);
   }
 };
 

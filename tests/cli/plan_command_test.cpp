@@ -35,70 +35,70 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"Preset", "10000000",
                  R"({"input":"10000000","outcome":"preset","GPS":97600,"N31":1,"N2_HS":10,)"
                  R"("N2_LS":6250,"N1_HS":5,"NC1_LS":122,"NC2_LS":122,"BW":9,)"
-                 R"("output_hz":10000000,"error_hz":0,"error_ppb":0,"message":null})"},
+                 R"("output_hz":10000000,"error_hz":0,"error_ppb":0,"message":null,"ok":true})"},
         JsonCase{"PresetKeepsInputAsGiven", "10000000.0",
                  R"({"input":"10000000.0","outcome":"preset","GPS":97600,"N31":1,"N2_HS":10,)"
                  R"("N2_LS":6250,"N1_HS":5,"NC1_LS":122,"NC2_LS":122,"BW":9,)"
-                 R"("output_hz":10000000,"error_hz":0,"error_ppb":0,"message":null})"},
+                 R"("output_hz":10000000,"error_hz":0,"error_ppb":0,"message":null,"ok":true})"},
         JsonCase{"Exact", "100000000",
                  R"({"input":"100000000","outcome":"exact","GPS":156250,"N31":1,"N2_HS":11,)"
                  R"("N2_LS":2560,"N1_HS":11,"NC1_LS":4,"NC2_LS":4,"BW":15,)"
-                 R"("output_hz":100000000,"error_hz":0,"error_ppb":0,"message":null})"},
+                 R"("output_hz":100000000,"error_hz":0,"error_ppb":0,"message":null,"ok":true})"},
         JsonCase{"Inexact", "77777777.7",
                  R"({"input":"77777777.7","outcome":"inexact","GPS":133174,"N31":1,"N2_HS":11,)"
                  R"("N2_LS":3398,"N1_HS":8,"NC1_LS":8,"NC2_LS":8,"BW":15,)"
                  R"("output_hz":77777777.6875,"error_hz":-0.012500002980232239,)"
                  R"("error_ppb":-0.16071432419227166,)"
                  R"("message":"77777777.7 Hz is not available\r\n\r\n77777777.6875 Hz is closest, )"
-                 R"(off by -0.0126 Hz (0.1607ppb)\r\n\r\nSet output to 77777777.6875 Hz?"})"},
+                 R"(off by -0.0126 Hz (0.1607ppb)\r\n\r\nSet output to 77777777.6875 Hz?","ok":true})"},
         JsonCase{
             "TooLow", "364",
             R"({"input":"364","outcome":"too_low",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,"BW":null,)"
             R"("output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"Lowest available frequency is 365 Hz"})"},
+            R"("message":"Lowest available frequency is 365 Hz","ok":false})"},
         JsonCase{
             "TooHigh", "812500001",
             R"({"input":"812500001","outcome":"too_high",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,"BW":null,)"
             R"("output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"Highest available frequency is 812.5 MHz"})"},
+            R"("message":"Highest available frequency is 812.5 MHz","ok":false})"},
         JsonCase{
             "Invalid", "abc",
             R"({"input":"abc","outcome":"invalid",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,"BW":null,)"
             R"("output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"\"abc\" is not a frequency in Hz."})"},
+            R"("message":"\"abc\" is not a frequency in Hz.","ok":false})"},
         JsonCase{
             "CommaIsNotTheSeparator", "10000000,0",
             R"({"input":"10000000,0","outcome":"invalid",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,"BW":null,)"
             R"("output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"\"10000000,0\" is not a frequency in Hz."})"},
+            R"("message":"\"10000000,0\" is not a frequency in Hz.","ok":false})"},
         JsonCase{
             "BeyondDoubleIsTooHigh", "1e400",
             R"({"input":"1e400","outcome":"too_high",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,"BW":null,)"
             R"("output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"Highest available frequency is 812.5 MHz"})"},
+            R"("message":"Highest available frequency is 812.5 MHz","ok":false})"},
         JsonCase{
             "BelowDoubleIsTooLow", "1e-400",
             R"({"input":"1e-400","outcome":"too_low",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,"BW":null,)"
             R"("output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"Lowest available frequency is 365 Hz"})"},
+            R"("message":"Lowest available frequency is 365 Hz","ok":false})"},
         JsonCase{
             "NegativeBeyondDoubleIsTooLow", "-1e400",
             R"({"input":"-1e400","outcome":"too_low",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,"BW":null,)"
             R"("output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"Lowest available frequency is 365 Hz"})"},
+            R"("message":"Lowest available frequency is 365 Hz","ok":false})"},
         JsonCase{
             "NegativeInfinityIsInvalid", "-inf",
             R"({"input":"-inf","outcome":"invalid",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,"BW":null,)"
             R"("output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"\"-inf\" is not a frequency in Hz."})"}),
+            R"("message":"\"-inf\" is not a frequency in Hz.","ok":false})"}),
     [](const testing::TestParamInfo<JsonCase>& row) { return std::string(row.param.name); });
 
 TEST(FormatPlanText, PresetLine) {
@@ -204,17 +204,17 @@ TEST(RunCli, JsonPrintsOneObjectPerLine) {
   EXPECT_EQ(out.str(),
             R"({"input":"10000000","outcome":"preset","GPS":97600,"N31":1,"N2_HS":10,)"
             R"("N2_LS":6250,"N1_HS":5,"NC1_LS":122,"NC2_LS":122,"BW":9,)"
-            R"("output_hz":10000000,"error_hz":0,"error_ppb":0,"message":null})"
+            R"("output_hz":10000000,"error_hz":0,"error_ppb":0,"message":null,"ok":true})"
             "\n"
             R"({"input":"364","outcome":"too_low",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,)"
             R"("BW":null,"output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"Lowest available frequency is 365 Hz"})"
+            R"("message":"Lowest available frequency is 365 Hz","ok":false})"
             "\n"
             R"({"input":"abc","outcome":"invalid",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,)"
             R"("BW":null,"output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"\"abc\" is not a frequency in Hz."})"
+            R"("message":"\"abc\" is not a frequency in Hz.","ok":false})"
             "\n");
 }
 
@@ -226,22 +226,22 @@ TEST(RunCli, SignedFrequenciesKeepTheirPlace) {
   EXPECT_EQ(out.str(),
             R"({"input":"10000000","outcome":"preset","GPS":97600,"N31":1,"N2_HS":10,)"
             R"("N2_LS":6250,"N1_HS":5,"NC1_LS":122,"NC2_LS":122,"BW":9,)"
-            R"("output_hz":10000000,"error_hz":0,"error_ppb":0,"message":null})"
+            R"("output_hz":10000000,"error_hz":0,"error_ppb":0,"message":null,"ok":true})"
             "\n"
             R"({"input":"-3","outcome":"too_low",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,)"
             R"("BW":null,"output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"Lowest available frequency is 365 Hz"})"
+            R"("message":"Lowest available frequency is 365 Hz","ok":false})"
             "\n"
             R"({"input":"-inf","outcome":"invalid",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,)"
             R"("BW":null,"output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"\"-inf\" is not a frequency in Hz."})"
+            R"("message":"\"-inf\" is not a frequency in Hz.","ok":false})"
             "\n"
             R"({"input":"1e400","outcome":"too_high",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,)"
             R"("BW":null,"output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"Highest available frequency is 812.5 MHz"})"
+            R"("message":"Highest available frequency is 812.5 MHz","ok":false})"
             "\n");
   EXPECT_EQ(err.str(), "");
 }
@@ -355,11 +355,11 @@ TEST(RunPlan, JsonFromStandardInput) {
             R"({"input":"1e-400","outcome":"too_low",)"
             R"("GPS":null,"N31":null,"N2_HS":null,"N2_LS":null,"N1_HS":null,"NC1_LS":null,"NC2_LS":null,)"
             R"("BW":null,"output_hz":null,"error_hz":null,"error_ppb":null,)"
-            R"("message":"Lowest available frequency is 365 Hz"})"
+            R"("message":"Lowest available frequency is 365 Hz","ok":false})"
             "\n"
             R"({"input":"27000000","outcome":"preset","GPS":95000,"N31":1,"N2_HS":10,)"
             R"("N2_LS":5400,"N1_HS":5,"NC1_LS":38,"NC2_LS":38,"BW":9,)"
-            R"("output_hz":27000000,"error_hz":0,"error_ppb":0,"message":null})"
+            R"("output_hz":27000000,"error_hz":0,"error_ppb":0,"message":null,"ok":true})"
             "\n");
 }
 

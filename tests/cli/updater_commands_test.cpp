@@ -83,8 +83,8 @@ TEST(CliUpdate, JsonLinesEndWithTheResult) {
   }
   EXPECT_EQ(progress, 20);  // 1 to 20 records sent
   EXPECT_EQ(last,
-            R"({"event":"result","message":"Updated: the device runs firmware 1.19.","mode":"application",)"
-            R"("ok":true,"serial":"SIM001","version":"1.19"})");
+            R"({"event":"result","firmware":"1.19","message":"Updated: the device runs firmware 1.19.",)"
+            R"("mode":"application","ok":true,"serial":"SIM001","version":"1.19"})");
 }
 
 TEST(CliUpdate, ImageThatCannotBeSentTouchesNoDevice) {
