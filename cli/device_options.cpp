@@ -13,7 +13,6 @@
 #include "hid/latin1.h"
 #include "sim/sim_config.h"
 #include "sim/simulation.h"
-#include "sim/simulation_state.h"
 
 namespace cli {
 namespace {
@@ -89,19 +88,22 @@ std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock&
   return bus;
 }
 
-bool SaveState(const DeviceOptions& options, const hid::Bus& bus, std::string& error) {
+bool EndSimulation(const DeviceOptions& options, const hid::Bus& bus, std::string& error) {
   if (const auto* traced = dynamic_cast<const TraceBus*>(&bus))
-    return SaveState(options, traced->Inner(), error);
-  const auto* simulated = dynamic_cast<const sim::SimBus*>(&bus);
-  if (options.simulationStateFile.empty() || simulated == nullptr) return true;
-  return sim::SaveSimulationState(options.simulationStateFile, *simulated, error);
+    return EndSimulation(options, traced->Inner(), error);
+  const auto* simulation = dynamic_cast<const sim::Simulation*>(&bus);
+  if (!options.simulate || simulation == nullptr) return true;
+  return simulation->End(error);
 }
 
 OpenDevice::~OpenDevice() {
   if (!m_session) return;
   m_session->Unload();
   std::string error;
-  if (!SaveState(m_options, *m_bus, error)) std::fprintf(stderr, "quorvel-cli: %s\n", error.c_str());
+  if (!EndSimulation(m_options, *m_bus, error)) {
+    std::fprintf(stderr, "quorvel-cli: %s\n", error.c_str());
+    FailedAtClose() = true;
+  }
 }
 
 std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply& reply) {

@@ -45,7 +45,8 @@ std::vector<std::string> SplitSimulateArguments(int argc, const char* const* arg
 
 // A bus, a clock and a session on the device the options select, opened and
 // read back as the window does at its start. Closes as the window's unload,
-// then saves the simulated devices' state when asked to.
+// then ends the simulation (EndSimulation); a failure there is said on
+// stderr and sets FailedAtClose().
 class OpenDevice {
  public:
   ~OpenDevice();
@@ -78,7 +79,8 @@ class OpenDevice {
 // to `trace` with --trace. Null with `error` when the simulation cannot start.
 std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::ostream& trace,
                                   std::string& error);
-// With --simulation-state: writes the simulated devices' state back.
-bool SaveState(const DeviceOptions& options, const hid::Bus& bus, std::string& error);
+// With --simulate: writes the simulated devices' state back when there is a
+// state file, and checks the request log (sim::Simulation::End).
+bool EndSimulation(const DeviceOptions& options, const hid::Bus& bus, std::string& error);
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include "cli/listen_address.h"
 #include "cli/option_checks.h"
 #include "cli/pty_link.h"
+#include "platform/clock.h"
 #include "platform/fd_wait.h"
 #include "platform/pseudo_terminal.h"
 #include "platform/tcp_listener.h"
@@ -82,21 +83,38 @@ std::unique_ptr<Outlet> MakeOutlet(const GpsForwardOptions& options, Reply& repl
   return outlet;
 }
 
+// Out of file descriptors, a waiting client cannot be taken and keeps the
+// listener readable: it is left alone this long before the next try.
+constexpr std::chrono::seconds kAcceptPause{1};
+
 // Forwards until a termination signal; returns it.
 int Forward(OpenDevice& device, Outlet& outlet, std::ostream& err) {
   GpsBridge bridge(device.Session(), device.Serial(), *outlet.readers, err);
+  platform::SteadyClock clock;
+  std::chrono::microseconds acceptFrom{0};  // the listener is left alone before this
+  bool refusing = false;                    // said once, until a client is taken again
   while (true) {
     if (const int signal = signals::Caught()) return signal;
     const std::chrono::milliseconds wait = bridge.Round();
-    if (outlet.listener) {
+    const bool accepting = outlet.listener && clock.Now() >= acceptFrom;
+    if (accepting) {
       while (auto client = outlet.listener->Accept()) {
+        if (refusing) err << "quorvel-cli gps-forward: connections are taken again\n";
+        refusing = false;
         err << "quorvel-cli gps-forward: " << client->Name() << " connected\n";
         outlet.readers->Add(std::move(client));
+      }
+      if (outlet.listener->OutOfDescriptors()) {
+        if (!refusing) {
+          err << "quorvel-cli gps-forward: out of file descriptors: new connections wait until one is free\n";
+        }
+        refusing = true;
+        acceptFrom = clock.Now() + kAcceptPause;
       }
     }
     std::vector<platform::WaitFd> fds = outlet.readers->WaitFds();
     fds.push_back({signals::ReadFd(), false});
-    if (outlet.listener) fds.push_back({outlet.listener->Fd(), false});
+    if (outlet.listener && clock.Now() >= acceptFrom) fds.push_back({outlet.listener->Fd(), false});
     platform::WaitForAny(fds, wait);
   }
 }

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   platform::InstallTerminateHandler("quorvel-cli");
   int status = platform::RunMain(
       "quorvel-cli", [&] { return cli::RunCli(argc, argv, std::cout, std::cerr); }, std::cerr);
+  if (cli::FailedAtClose() && status == cli::kExitOk) status = cli::kExitFailed;
   // Said last, once the command has ended (a device is left safe, the state
   // written): output that could not be written makes the run a failure.
   std::cout.flush();

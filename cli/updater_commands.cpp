@@ -124,7 +124,7 @@ class Run {
   // Prints the result, writes the simulation state, returns the status.
   int Finish(int status) {
     std::string error;
-    if (m_bus && !SaveState(m_options, *m_bus, error)) {
+    if (m_bus && !EndSimulation(m_options, *m_bus, error)) {
       m_err << "quorvel-cli: " << error << '\n';
       if (status == kExitOk) status = kExitActionFailed;
     }

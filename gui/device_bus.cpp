@@ -5,7 +5,6 @@
 #include "hid/hidapi/hidapi_bus.h"
 #include "platform/termination_signals.h"
 #include "sim/simulation.h"
-#include "sim/simulation_state.h"
 
 namespace gui {
 
@@ -21,18 +20,18 @@ std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform:
   return bus;
 }
 
-bool SaveSimulationState(const ProgramOptions& options, const hid::Bus& bus, QString& error) {
-  const auto* simulated = dynamic_cast<const sim::SimBus*>(&bus);
-  if (options.simulationStateFile.isEmpty() || simulated == nullptr) return true;
-  std::string saveError;
-  if (sim::SaveSimulationState(options.simulationStateFile.toStdString(), *simulated, saveError)) return true;
-  error = QString::fromStdString(saveError);
+bool EndSimulation(const ProgramOptions& options, const hid::Bus& bus, QString& error) {
+  const auto* simulation = dynamic_cast<const sim::Simulation*>(&bus);
+  if (!options.simulate || simulation == nullptr) return true;
+  std::string endError;
+  if (simulation->End(endError)) return true;
+  error = QString::fromStdString(endError);
   return false;
 }
 
 int EndProgram(int status, const ProgramOptions& options, const hid::Bus& bus, const char* program) {
   QString error;
-  if (!SaveSimulationState(options, bus, error)) {
+  if (!EndSimulation(options, bus, error)) {
     std::fprintf(stderr, "%s: %s\n", program, qPrintable(error));
     if (status == 0) status = 1;
   }

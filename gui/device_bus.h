@@ -15,14 +15,16 @@ namespace gui {
 std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform::Clock& clock,
                                         QString& error);
 
-// With --simulation-state: writes the simulated devices' state to its file.
-// True when there is nothing to write or it was written.
-bool SaveSimulationState(const ProgramOptions& options, const hid::Bus& bus, QString& error);
+// With --simulate: writes the simulated devices' state to the state file when
+// there is one and checks the request log (sim::Simulation::End). True when
+// there is nothing to do or all went well.
+bool EndSimulation(const ProgramOptions& options, const hid::Bus& bus, QString& error);
 
 // How a window program ends, however it ends (a close, or a termination
 // signal once its window is closed): the simulated devices' state goes back
-// to the state file (a failure is said, naming `program`, and turns a status
-// of 0 into 1); then a signal that was caught ends the program by it.
+// to the state file and the log is checked (a failure is said, naming
+// `program`, and turns a status of 0 into 1); then a signal that was caught
+// ends the program by it.
 int EndProgram(int status, const ProgramOptions& options, const hid::Bus& bus, const char* program);
 
 }  // namespace gui

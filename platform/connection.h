@@ -24,8 +24,11 @@ class Connection {
   // Writes what goes without waiting: the count taken (maybe 0), or nullopt
   // when the peer is gone.
   virtual std::optional<std::size_t> Write(std::span<const std::uint8_t> bytes) = 0;
-  // Reads whatever the peer wrote and throws it away; says who is there.
+  // Reads what the peer wrote, at most kDiscardPerCall bytes, and throws it
+  // away; says who is there. Bounded, so that a peer that writes without end
+  // cannot hold up the device's reads: the rest waits for the next round.
   virtual Peer DiscardInput() = 0;
+  static constexpr std::size_t kDiscardPerCall = 64 * 1024;
   // The descriptor to wait on; -1 when there is none to wait on.
   virtual int WaitFd() const = 0;
   // For messages: "127.0.0.1:50312", "/dev/pts/3".

@@ -51,14 +51,18 @@ std::optional<std::size_t> PseudoTerminal::Write(std::span<const std::uint8_t> b
 
 Connection::Peer PseudoTerminal::DiscardInput() {
   std::uint8_t drain[4096];
-  for (;;) {
+  for (std::size_t discarded = 0; discarded < kDiscardPerCall;) {
     const ssize_t got = read(m_master, drain, sizeof drain);
-    if (got > 0) continue;
+    if (got > 0) {
+      discarded += static_cast<std::size_t>(got);
+      continue;
+    }
     if (got < 0 && errno == EINTR) continue;
     // EAGAIN: someone has the slave side open and wrote nothing more; EIO
     // (or end of file): no program has it open.
     return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Peer::Present : Peer::Absent;
   }
+  return Peer::Present;  // more is waiting: the next round reads on
 }
 
 }  // namespace platform

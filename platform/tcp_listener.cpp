@@ -53,13 +53,17 @@ class SocketConnection final : public Connection {
 
   Peer DiscardInput() override {
     std::uint8_t drain[4096];
-    for (;;) {
+    for (std::size_t discarded = 0; discarded < kDiscardPerCall;) {
       const ssize_t got = recv(m_fd, drain, sizeof drain, MSG_DONTWAIT);
-      if (got > 0) continue;
+      if (got > 0) {
+        discarded += static_cast<std::size_t>(got);
+        continue;
+      }
       if (got == 0) return Peer::Gone;
       if (errno == EINTR) continue;
       return errno == EAGAIN || errno == EWOULDBLOCK ? Peer::Present : Peer::Gone;
     }
+    return Peer::Present;  // more is waiting: the next round reads on
   }
 
   int WaitFd() const override { return m_fd; }
@@ -117,6 +121,7 @@ std::unique_ptr<Connection> TcpListener::Accept() {
   sockaddr_storage address{};
   socklen_t length = sizeof address;
   const int fd = accept4(m_fd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  m_outOfDescriptors = fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM);
   if (fd < 0) return nullptr;
   return std::make_unique<SocketConnection>(fd, AddressText(address));
 }

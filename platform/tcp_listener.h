@@ -28,12 +28,17 @@ class TcpListener {
   const std::string& Address() const { return m_address; }
   // A client that is waiting, or null.
   std::unique_ptr<Connection> Accept();
+  // Whether the last Accept failed for want of a descriptor (EMFILE, ENFILE)
+  // or of memory: the client stays queued and the socket stays readable, so
+  // the caller stops waiting on it for a while instead of trying at once.
+  bool OutOfDescriptors() const { return m_outOfDescriptors; }
 
  private:
   TcpListener(int fd, std::string address) : m_fd(fd), m_address(std::move(address)) {}
 
   int m_fd = -1;
   std::string m_address;
+  bool m_outOfDescriptors = false;
 };
 
 }  // namespace platform

@@ -69,7 +69,7 @@ struct DeviceConfig {
 
 // A simulated HID bus holding any number of devices. Every device keeps its
 // own state across opens, switches, unplugs and replugs.
-class SimBus final : public hid::Bus {
+class SimBus : public hid::Bus {
  public:
   using DeviceId = std::size_t;
 

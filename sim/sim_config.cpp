@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/user_file.h"
+#include "sim/json_reading.h"
 
 namespace sim {
 
@@ -43,118 +44,15 @@ SettingsFields TenMegahertz() {
   return f;
 }
 
-// ---- JSON reading -------------------------------------------------------
+// ---- JSON reading (sim/json_reading.h) ----------------------------------
 
-// Where in the file a value sits, for error texts: devices[1].settings.N31;
-// the value that is the whole file is the top level.
-constexpr const char* kTopLevel = "top level";
-
-struct Failure {
-  std::string text;
-};
-
-// Texts from the file in messages are cut to this many bytes.
-constexpr std::size_t kExcerptBytes = 40;
-
-// Compact JSON text of `v`, written until `out` holds more than `budget`
-// bytes; the nesting it walks is bounded by the parser's limit.
-void AppendExcerpt(const json& v, std::string& out, std::size_t budget) {
-  if (out.size() > budget) return;
-  if (v.is_string()) {
-    const std::string& text = v.get_ref<const std::string&>();
-    // Cut before escaping; a character cut in two becomes a replacement character.
-    out += json(text.substr(0, budget + 1 - out.size())).dump(-1, ' ', false, json::error_handler_t::replace);
-  } else if (v.is_array() || v.is_object()) {
-    out += v.is_array() ? '[' : '{';
-    bool first = true;
-    for (auto it = v.begin(); it != v.end() && out.size() <= budget; ++it) {
-      if (!first) out += ',';
-      first = false;
-      if (v.is_object()) {
-        AppendExcerpt(json(it.key()), out, budget);
-        out += ':';
-      }
-      AppendExcerpt(*it, out, budget);
-    }
-    out += v.is_array() ? ']' : '}';
-  } else {
-    out += v.dump();
-  }
-}
-
-// A wrong value as an error text names it: its type for an array or an
-// object, and the start of its JSON text, never more than kExcerptBytes.
-std::string Describe(const json& v) {
-  std::string text;
-  AppendExcerpt(v, text, kExcerptBytes);
-  if (text.size() > kExcerptBytes) text = text.substr(0, kExcerptBytes - 3) + "...";
-  if (v.is_array())
-    return "an array of " + std::to_string(v.size()) + (v.size() == 1 ? " item " : " items ") + text;
-  if (v.is_object())
-    return "an object of " + std::to_string(v.size()) + (v.size() == 1 ? " key " : " keys ") + text;
-  return text;
-}
-
-// A key as a place name: as it is when short and printable, else its
-// JSON string excerpt.
-std::string KeyName(const std::string& key) {
-  const bool plain =
-      !key.empty() && key.size() <= kExcerptBytes &&
-      key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") ==
-          std::string::npos;
-  return plain ? key : Describe(json(key));
-}
-
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw Failure{where + ": " + what};
-}
-
-// An integer: a JSON number without fraction, or a string "0x..." in hexadecimal.
-std::uint64_t ReadInteger(const json& v, const std::string& where, std::uint64_t min, std::uint64_t max) {
-  std::optional<std::uint64_t> value;
-  if (v.is_number_unsigned()) {
-    value = v.get<std::uint64_t>();
-  } else if (v.is_number_integer()) {
-    if (v.get<std::int64_t>() >= 0) value = static_cast<std::uint64_t>(v.get<std::int64_t>());
-  } else if (v.is_string()) {
-    const std::string s = v.get<std::string>();
-    if (s.size() > 2 && s.size() <= 18 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') &&
-        s.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos) {
-      value = std::stoull(s.substr(2), nullptr, 16);
-    }
-  }
-  if (!value || *value < min || *value > max) {
-    Fail(where, "expected an integer " + std::to_string(min) + ".." + std::to_string(max) +
-                    " (a number or a \"0x...\" string), got " + Describe(v));
-  }
-  return *value;
-}
-
-bool ReadBool(const json& v, const std::string& where) {
-  if (!v.is_boolean()) Fail(where, "expected true or false, got " + Describe(v));
-  return v.get<bool>();
-}
-
-std::string ReadString(const json& v, const std::string& where) {
-  if (!v.is_string()) Fail(where, "expected a string, got " + Describe(v));
-  return v.get<std::string>();
-}
-
-// Runs the reader of each key; a key without one is an error that names it.
-void ReadObject(const json& object, const std::string& where,
-                const std::map<std::string, std::function<void(const json&, const std::string&)>>& readers) {
-  if (!object.is_object()) Fail(where, "expected an object, got " + Describe(object));
-  for (const auto& [key, value] : object.items()) {
-    const auto reader = readers.find(key);
-    const std::string at = where == kTopLevel ? KeyName(key) : where + "." + KeyName(key);
-    if (reader == readers.end()) {
-      std::string known;
-      for (const auto& [name, unused] : readers) known += (known.empty() ? "" : ", ") + name;
-      Fail(at, "unknown key (known keys: " + known + ")");
-    }
-    reader->second(value, at);
-  }
-}
+using json_reading::Describe;
+using json_reading::Fail;
+using json_reading::kTopLevel;
+using json_reading::ReadBool;
+using json_reading::ReadInteger;
+using json_reading::ReadObject;
+using json_reading::ReadString;
 
 // Seconds of device time, 0 .. 86400, a number with or without fraction.
 std::chrono::microseconds ReadSeconds(const json& v, const std::string& where) {
@@ -423,17 +321,7 @@ std::optional<std::vector<DeviceConfig>> ParseSimulation(std::string_view text,
                                                          const std::filesystem::path& baseDir,
                                                          std::string& error) {
   try {
-    // The callback sees each array and object as it opens, with the number
-    // of those around it, and stops the parse past the limit.
-    const json::parser_callback_t boundDepth = [](int depth, json::parse_event_t event, json&) {
-      if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-          depth >= static_cast<int>(kMaxNesting)) {
-        throw Failure{"arrays and objects nested deeper than " + std::to_string(kMaxNesting) +
-                      " levels (a valid file needs 5)"};
-      }
-      return true;
-    };
-    const json root = json::parse(text, boundDepth);
+    const json root = json_reading::Parse(text, kMaxNesting, 5);
     std::vector<DeviceConfig> devices;
     ReadObject(root, kTopLevel,
                {{"devices", [&](const json& list, const std::string& at) {
@@ -447,13 +335,7 @@ std::optional<std::vector<DeviceConfig>> ParseSimulation(std::string_view text,
     if (!root.contains("devices")) Fail("devices", "missing (a list of devices, maybe empty)");
     error.clear();
     return devices;
-  } catch (const json::exception& e) {
-    // The parser quotes the last token read, which may be most of the file.
-    constexpr std::size_t kLongest = 200;
-    std::string what = e.what();
-    if (what.size() > kLongest) what = what.substr(0, kLongest - 3) + "...";
-    error = "not valid JSON: " + what;
-  } catch (const Failure& f) {
+  } catch (const json_reading::Failure& f) {
     error = f.text;
   }
   return std::nullopt;

@@ -1,14 +1,26 @@
 #include "sim/simulation.h"
 
-#include <cstdio>
-
+#include "platform/file_replace.h"
 #include "sim/sim_config.h"
 #include "sim/simulation_state.h"
 
 namespace sim {
 
-std::unique_ptr<SimBus> MakeSimulation(const SimulationOptions& options, platform::Clock& clock,
-                                       std::string& error) {
+bool Simulation::End(std::string& error) const {
+  std::string problems;
+  if (!m_stateFile.empty() && !SaveSimulationState(m_stateFile, *this, error)) problems = error;
+  if (m_log) {
+    if (const std::string fault = m_log->Fault(); !fault.empty()) {
+      problems += (problems.empty() ? "" : "; ") + m_logName + ": " + fault +
+                  " (the requests from then on are missing from it)";
+    }
+  }
+  error = problems;
+  return problems.empty();
+}
+
+std::unique_ptr<Simulation> MakeSimulation(const SimulationOptions& options, platform::Clock& clock,
+                                           std::string& error) {
   std::vector<DeviceConfig> devices;
   if (options.file.empty()) {
     devices = DefaultSimulation();
@@ -17,24 +29,35 @@ std::unique_ptr<SimBus> MakeSimulation(const SimulationOptions& options, platfor
     if (!loaded) return nullptr;
     devices = std::move(*loaded);
   }
-  if (!options.stateFile.empty() && !LoadSimulationState(options.stateFile, devices, error)) return nullptr;
-  auto bus = std::make_unique<SimBus>(clock);
+  auto bus = std::make_unique<Simulation>(clock);
+  if (!options.stateFile.empty()) {
+    const auto target = platform::FollowLinks(options.stateFile, error);
+    if (!target) {
+      error = options.stateFile + ": " + error;
+      return nullptr;
+    }
+    std::filesystem::path lockFile = *target;
+    lockFile += ".lock";
+    bus->m_stateLock = platform::FileLock::Take(lockFile, kStateLockWait, clock, error);
+    if (!bus->m_stateLock) {
+      error = lockFile.string() + ": " + error;
+      return nullptr;
+    }
+    if (!LoadSimulationState(*target, devices, error)) return nullptr;
+    bus->m_stateFile = *target;
+  }
   AddDevices(*bus, devices);
   // The program never reads its requests back; the log file gets them.
   bus->Log().KeepInMemory(false);
 
   if (!options.logFile.empty()) {
-    // Line-buffered, so that whoever reads the file sees each request at once.
-    std::shared_ptr<std::FILE> file(std::fopen(options.logFile.c_str(), "w"), [](std::FILE* f) {
-      if (f != nullptr) std::fclose(f);
-    });
-    if (!file) {
-      error = "cannot write " + options.logFile;
+    bus->m_log = platform::LogFile::Open(options.logFile, error);
+    if (!bus->m_log) {
+      error = options.logFile + ": " + error;
       return nullptr;
     }
-    std::setvbuf(file.get(), nullptr, _IOLBF, 0);
-    bus->Log().SetSink(
-        [file](const Request& request) { std::fprintf(file.get(), "%s\n", ToString(request).c_str()); });
+    bus->m_logName = options.logFile;
+    bus->Log().SetSink([log = bus->m_log](const Request& request) { log->WriteLine(ToString(request)); });
   }
   return bus;
 }

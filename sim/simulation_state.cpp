@@ -1,14 +1,16 @@
 #include "sim/simulation_state.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
+
+#include "platform/file_replace.h"
+#include "platform/user_file.h"
+#include "sim/json_reading.h"
 
 namespace sim {
 namespace {
 
 using nlohmann::json;
+using namespace json_reading;
 
 const char* ModeName(DeviceMode mode) {
   return mode == DeviceMode::Bootloader ? "bootloader" : "application";
@@ -24,67 +26,105 @@ json StateOf(const DeviceConfig& c) {
               {"unplug_done", c.unplugDone}};
 }
 
-// Throws json::exception on a wrong type or value.
-void Apply(const json& entry, DeviceConfig& c) {
-  const std::string mode = entry.at("mode").get<std::string>();
-  if (mode != "application" && mode != "bootloader") throw std::invalid_argument("mode: " + mode);
-  c.mode = mode == "bootloader" ? DeviceMode::Bootloader : DeviceMode::Application;
-  c.firmwareVersion = entry.at("firmware").get<std::uint16_t>();
-  const json& serial = entry.at("serial");
-  c.serialNumber = serial.is_null() ? std::nullopt : std::optional<std::string>(serial.get<std::string>());
-  const auto settings = entry.at("settings").get<std::vector<std::uint8_t>>();
-  if (settings.size() != c.settings.size()) throw std::invalid_argument("settings: expected 42 bytes");
-  std::copy(settings.begin(), settings.end(), c.settings.begin());
-  c.applicationValid = entry.at("application_valid").get<bool>();
-  c.flashErased = entry.at("flash_erased").get<bool>();
-  c.unplugDone = entry.at("unplug_done").get<bool>();
+// Reads one entry onto `c`; every key is required, as the programs write them all.
+void ReadEntry(const json& entry, const std::string& where, DeviceConfig& c) {
+  auto flag = [](bool& field) {
+    return [&field](const json& v, const std::string& at) { field = ReadBool(v, at); };
+  };
+  const Readers readers{
+      {"mode",
+       [&](const json& v, const std::string& at) {
+         const std::string mode = ReadString(v, at);
+         if (mode != "application" && mode != "bootloader") {
+           Fail(at, "expected \"application\" or \"bootloader\", got " + Describe(v));
+         }
+         c.mode = mode == "bootloader" ? DeviceMode::Bootloader : DeviceMode::Application;
+       }},
+      {"firmware",
+       [&](const json& v, const std::string& at) {
+         c.firmwareVersion = static_cast<std::uint16_t>(ReadInteger(v, at, 0, 0xFFFF));
+       }},
+      {"serial",
+       [&](const json& v, const std::string& at) {
+         c.serialNumber = v.is_null() ? std::nullopt : std::optional<std::string>(ReadString(v, at));
+       }},
+      {"settings",
+       [&](const json& v, const std::string& at) {
+         if (!v.is_array() || v.size() != kSettingsBlockLength) {
+           Fail(at, "expected an array of 42 bytes, got " + Describe(v));
+         }
+         for (std::size_t i = 0; i < kSettingsBlockLength; ++i) {
+           c.settings[i] =
+               static_cast<std::uint8_t>(ReadInteger(v[i], at + "[" + std::to_string(i) + "]", 0, 255));
+         }
+         if (c.settings[0] != 0) Fail(at + "[0]", "byte 0 is the report ID and must be 0");
+       }},
+      {"application_valid", flag(c.applicationValid)},
+      {"flash_erased", flag(c.flashErased)},
+      {"unplug_done", flag(c.unplugDone)}};
+  ReadObject(entry, where, readers);
+  for (const auto& [key, unused] : readers) {
+    if (!entry.contains(key)) Fail(PlaceOf(where, key), "missing");
+  }
   if (c.unplugDone) c.bootloaderFaults.unplugAtRecord = 0;
 }
 
 }  // namespace
 
-bool LoadSimulationState(const std::filesystem::path& file, std::vector<DeviceConfig>& devices,
-                         std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return true;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+bool ParseSimulationState(std::string_view text, std::vector<DeviceConfig>& devices, std::string& error) {
   try {
-    const json root = json::parse(text.str());
-    const json& entries = root.at("devices");
+    const json root = Parse(text, kMaxStateNesting, 3);
     std::vector<DeviceConfig> updated = devices;
-    for (std::size_t i = 0; i < entries.size() && i < updated.size(); ++i) Apply(entries.at(i), updated[i]);
+    ReadObject(root, kTopLevel, {{"devices", [&](const json& list, const std::string& at) {
+                                    if (!list.is_array())
+                                      Fail(at, "expected an array of devices, got " + Describe(list));
+                                    for (std::size_t i = 0; i < list.size(); ++i) {
+                                      // Entries beyond the devices are read onto a scrap copy: checked, then
+                                      // dropped.
+                                      DeviceConfig scrap;
+                                      ReadEntry(list[i], at + "[" + std::to_string(i) + "]",
+                                                i < updated.size() ? updated[i] : scrap);
+                                    }
+                                  }}});
+    if (!root.contains("devices")) Fail("devices", "missing (a list of devices, maybe empty)");
     devices = std::move(updated);
+    error.clear();
     return true;
-  } catch (const std::exception& e) {
-    error = file.string() + ": not a simulation state file (" + e.what() + ")";
+  } catch (const Failure& f) {
+    error = f.text;
     return false;
   }
 }
 
-bool SaveSimulationState(const std::filesystem::path& file, const SimBus& bus, std::string& error) {
+std::string SimulationStateText(const std::vector<DeviceConfig>& devices) {
   json entries = json::array();
-  for (SimBus::DeviceId id = 0; id < bus.DeviceCount(); ++id) entries.push_back(StateOf(bus.Current(id)));
-  // Written beside the file and renamed over it, so that a crash leaves the old state whole.
-  std::filesystem::path partial = file;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << json{{"devices", entries}}.dump(2) << '\n';
-    if (!out.flush()) {
-      error = file.string() + ": cannot be written";
-      return false;
-    }
-  }
+  for (const DeviceConfig& device : devices) entries.push_back(StateOf(device));
+  // Serial numbers come from the device (set-serial) and may hold any bytes.
+  return json{{"devices", entries}}.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
+}
+
+bool LoadSimulationState(const std::filesystem::path& file, std::vector<DeviceConfig>& devices,
+                         std::string& error) {
   std::error_code ec;
-  std::filesystem::rename(partial, file, ec);
-  if (ec) {
-    error = file.string() + ": cannot be written (" + ec.message() + ")";
+  if (!std::filesystem::exists(file, ec) && !ec)
+    return true;  // a dangling link too: the first save makes its target
+  const auto text = platform::ReadUserFile(file, kMaxSimulationStateBytes, error);
+  if (!text) {
+    error = file.string() + ": " + error;
+    return false;
+  }
+  if (!ParseSimulationState(*text, devices, error)) {
+    error = file.string() + ": not a simulation state file: " + error;
+    return false;
+  }
+  return true;
+}
+
+bool SaveSimulationState(const std::filesystem::path& file, const SimBus& bus, std::string& error) {
+  std::vector<DeviceConfig> devices;
+  for (SimBus::DeviceId id = 0; id < bus.DeviceCount(); ++id) devices.push_back(bus.Current(id));
+  if (!platform::ReplaceFile(file, SimulationStateText(devices), error)) {
+    error = file.string() + ": " + error + "; the devices' state is not saved";
     return false;
   }
   return true;
