@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "gui/file_chooser.h"
 #include "hid/hidapi/hidapi_bus.h"
 #include "platform/termination_signals.h"
 #include "sim/simulation.h"
@@ -13,10 +14,10 @@ std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform:
                                         QString& error) {
   if (!options.simulate) return std::make_unique<hid::HidapiBus>();
   std::string simulationError;
-  auto bus =
-      sim::MakeSimulation({options.simulationFile.toStdString(), options.simulationLogFile.toStdString(),
-                           options.simulationStateFile.toStdString()},
-                          clock, simulationError);
+  auto bus = sim::MakeSimulation(
+      {LocalPath(options.simulationFile).string(), LocalPath(options.simulationLogFile).string(),
+       LocalPath(options.simulationStateFile).string()},
+      clock, simulationError);
   if (!bus) error = QString::fromStdString(simulationError);
   return bus;
 }
@@ -25,7 +26,7 @@ bool SaveSimulationState(const ProgramOptions& options, const hid::Bus& bus, QSt
   const auto* simulated = dynamic_cast<const sim::SimBus*>(&bus);
   if (options.simulationStateFile.isEmpty() || simulated == nullptr) return true;
   std::string saveError;
-  if (sim::SaveSimulationState(options.simulationStateFile.toStdString(), *simulated, saveError)) return true;
+  if (sim::SaveSimulationState(LocalPath(options.simulationStateFile), *simulated, saveError)) return true;
   error = QString::fromStdString(saveError);
   return false;
 }
