@@ -15,6 +15,7 @@
 #include "config/window/frm_main.h"
 #include "config/window/prompter.h"
 #include "gui/device_bus.h"
+#include "gui/file_chooser.h"
 #include "gui/program_options.h"
 #include "gui/signal_close.h"
 #include "gui/window_capture.h"
@@ -52,7 +53,7 @@ int Run(int argc, char* argv[]) {
                      "QUORVEL_MAP_HOST."),
       QStringLiteral("HOST"));
   const auto options = gui::ParseProgramOptions(
-      app,
+      gui::LocalArguments(argc, argv),
       QStringLiteral("Configure a GPS-disciplined USB clock source: output frequency, output, LED, "
                      "timecode and live GPS status."),
       {mapHostOption});

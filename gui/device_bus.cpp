@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "gui/file_chooser.h"
 #include "hid/hidapi/hidapi_bus.h"
 #include "platform/termination_signals.h"
 #include "sim/simulation.h"
@@ -12,10 +13,10 @@ std::unique_ptr<hid::Bus> MakeDeviceBus(const ProgramOptions& options, platform:
                                         QString& error) {
   if (!options.simulate) return std::make_unique<hid::HidapiBus>();
   std::string simulationError;
-  auto bus =
-      sim::MakeSimulation({options.simulationFile.toStdString(), options.simulationLogFile.toStdString(),
-                           options.simulationStateFile.toStdString()},
-                          clock, simulationError);
+  auto bus = sim::MakeSimulation(
+      {LocalPath(options.simulationFile).string(), LocalPath(options.simulationLogFile).string(),
+       LocalPath(options.simulationStateFile).string()},
+      clock, simulationError);
   if (!bus) error = QString::fromStdString(simulationError);
   return bus;
 }

@@ -1,12 +1,13 @@
 #include "gui/program_options.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "gui/file_chooser.h"
 
 namespace gui {
 
@@ -15,19 +16,22 @@ namespace {
 // Why `path`, the value of an option naming a file the program writes, cannot
 // be used; empty when it can. Checked before the window opens, so that a
 // script never waits on a window that will not act.
-QString OutputPathProblem(const QString& path) {
-  if (path.isEmpty()) return QStringLiteral("the file name is empty");
-  const QFileInfo file(path);
-  if (file.isDir()) return QStringLiteral("%1 is a directory").arg(path);
-  const QFileInfo folder(file.absolutePath());
-  if (!folder.isDir())
-    return QStringLiteral("%1: no such directory").arg(QDir::toNativeSeparators(folder.filePath()));
+// The name's bytes are kept, in the check as in the message.
+std::string OutputPathProblem(const QString& path) {
+  namespace fs = std::filesystem;
+  if (path.isEmpty()) return "the file name is empty";
+  const fs::path file = LocalPath(path);
+  std::error_code error;
+  if (fs::is_directory(file, error)) return file.string() + " is a directory";
+  const fs::path folder = fs::absolute(file, error).lexically_normal().parent_path();
+  if (!fs::is_directory(folder, error)) return folder.string() + ": no such directory";
   return {};
 }
 
 }  // namespace
 
-std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description,
+std::optional<ProgramOptions> ParseProgramOptions(const QStringList& programArguments,
+                                                  const QString& description,
                                                   const QList<QCommandLineOption>& extraOptions,
                                                   const std::optional<PositionalArgument>& positional) {
   QCommandLineParser parser;
@@ -78,7 +82,7 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
   // --simulate takes an optional value: a bare one means the default device.
   // QCommandLineParser knows no optional values, so the bare ones are taken
   // out here (up to "--", which ends the options).
-  QStringList arguments = app.arguments();
+  QStringList arguments = programArguments;
   bool simulateDefault = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == QLatin1String("--")) break;
@@ -127,9 +131,9 @@ std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const Q
   }
   for (const QCommandLineOption* output : {&simulationLog, &simulationState, &screenshot, &dumpState}) {
     for (const QString& path : parser.values(*output)) {
-      const QString problem = OutputPathProblem(path);
-      if (!problem.isEmpty()) {
-        std::fprintf(stderr, "--%s: %s\n", qPrintable(output->names().first()), qPrintable(problem));
+      const std::string problem = OutputPathProblem(path);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "--%s: %s\n", qPrintable(output->names().first()), problem.c_str());
         return std::nullopt;
       }
     }

@@ -4,9 +4,8 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
-
-class QCoreApplication;
 
 namespace gui {
 
@@ -29,11 +28,12 @@ struct PositionalArgument {
   QString description;
 };
 
-// Parses the command line; --help and --version print and exit. On a usage
-// error prints it and returns nullopt.
+// Parses the command line (`arguments`, the program's name first: file names
+// as gui::LocalArguments gives them); --help and --version print and exit. On
+// a usage error prints it and returns nullopt.
 // `extraOptions` are the program's own (each taking a value, which must not be
 // empty); without `positional` an argument after the options is bad usage.
-std::optional<ProgramOptions> ParseProgramOptions(QCoreApplication& app, const QString& description,
+std::optional<ProgramOptions> ParseProgramOptions(const QStringList& arguments, const QString& description,
                                                   const QList<QCommandLineOption>& extraOptions = {},
                                                   const std::optional<PositionalArgument>& positional = {});
 

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -40,6 +41,7 @@ class AccessibleButton final : public QAccessibleWidget {
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
+    state.offscreen = !InView(Button());
     if (Button()->isCheckable()) {
       state.checkable = true;
       state.checked = Button()->isChecked();
@@ -68,10 +70,84 @@ class AccessibleButton final : public QAccessibleWidget {
   bool Acts() const { return Button()->isEnabled() && InView(Button()); }
 };
 
-QAccessibleInterface* ButtonFactory(const QString& className, QObject* object) {
-  if (className != QLatin1String("QPushButton") && className != QLatin1String("QCheckBox")) return nullptr;
-  auto* button = qobject_cast<QAbstractButton*>(object);
-  return button ? new AccessibleButton(button) : nullptr;
+// Every other control of a window (labels, text boxes, lists, frames, the
+// chart) keeps the interface Qt gives it, seen through this one: out of view
+// it is offscreen and offers no action.
+class OutOfViewAware final : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  // `own` stays Qt's: its cache holds and deletes it.
+  OutOfViewAware(QWidget* control, QAccessibleInterface* own) : m_control(control), m_own(own) {}
+
+  bool isValid() const override { return m_own->isValid(); }
+  QObject* object() const override { return m_own->object(); }
+  QWindow* window() const override { return m_own->window(); }
+  QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    return m_own->relations(match);
+  }
+  QAccessibleInterface* focusChild() const override { return m_own->focusChild(); }
+  QAccessibleInterface* childAt(int x, int y) const override { return m_own->childAt(x, y); }
+  QAccessibleInterface* parent() const override { return m_own->parent(); }
+  QAccessibleInterface* child(int index) const override { return m_own->child(index); }
+  int childCount() const override { return m_own->childCount(); }
+  int indexOfChild(const QAccessibleInterface* child) const override { return m_own->indexOfChild(child); }
+  QString text(QAccessible::Text kind) const override { return m_own->text(kind); }
+  void setText(QAccessible::Text kind, const QString& text) override { m_own->setText(kind, text); }
+  QRect rect() const override { return m_own->rect(); }
+  QAccessible::Role role() const override { return m_own->role(); }
+  QColor foregroundColor() const override { return m_own->foregroundColor(); }
+  QColor backgroundColor() const override { return m_own->backgroundColor(); }
+  void virtual_hook(int id, void* data) override { m_own->virtual_hook(id, data); }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = m_own->state();
+    state.offscreen = !InView(m_control);
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return m_own->interface_cast(type);
+  }
+
+  QStringList actionNames() const override {
+    const QAccessibleActionInterface* actions = OwnActions();
+    return actions ? actions->actionNames() : QStringList();
+  }
+  void doAction(const QString& action) override {
+    if (QAccessibleActionInterface* actions = OwnActions()) actions->doAction(action);
+  }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    const QAccessibleActionInterface* actions = OwnActions();
+    return actions ? actions->keyBindingsForAction(action) : QStringList();
+  }
+
+ private:
+  // Qt's own actions, while the control is in view.
+  QAccessibleActionInterface* OwnActions() const {
+    return InView(m_control) ? m_own->actionInterface() : nullptr;
+  }
+
+  QWidget* m_control;
+  QAccessibleInterface* m_own;
+};
+
+// The control whose own interface is being asked for: the factory leaves it
+// to the factories after it (Qt's).
+thread_local const QObject* askingForOwnInterface = nullptr;
+
+QAccessibleInterface* ControlFactory(const QString& className, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  // A window is always in view.
+  if (widget == nullptr || widget->isWindow() || object == askingForOwnInterface) return nullptr;
+  if (className == QLatin1String("QPushButton") || className == QLatin1String("QCheckBox")) {
+    auto* button = qobject_cast<QAbstractButton*>(object);
+    return button ? new AccessibleButton(button) : nullptr;
+  }
+  askingForOwnInterface = object;
+  QAccessibleInterface* own = QAccessible::queryAccessibleInterface(object);
+  askingForOwnInterface = nullptr;
+  return own ? new OutOfViewAware(widget, own) : nullptr;
 }
 
 // The focus leaves a control that went out of view for the next one in the
@@ -116,8 +192,8 @@ void KeepFocusInView(QWidget* window) {
   }
 }
 
-void InstallAccessibleButtons() {
-  QAccessible::installFactory(ButtonFactory);
+void InstallAccessibleControls() {
+  QAccessible::installFactory(ControlFactory);
 }
 
 }  // namespace gui

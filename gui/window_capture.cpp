@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,7 +11,13 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "gui/file_chooser.h"
 
 namespace gui {
 namespace {
@@ -50,7 +56,26 @@ QJsonObject ControlState(const QWidget& window, const QWidget& widget) {
                                                     {QStringLiteral("w"), widget.width()},
                                                     {QStringLiteral("h"), widget.height()}};
   control[QStringLiteral("accessibleName")] = widget.accessibleName();
+  control[QStringLiteral("accessibleDescription")] = widget.accessibleDescription();
   return control;
+}
+
+// Writes `bytes` to the file the name's bytes name (gui::LocalPath); the
+// close is checked too, since a full disk may refuse only the buffered rest.
+bool WriteFile(const QString& name, const QByteArray& bytes, std::string& error) {
+  const std::filesystem::path path = LocalPath(name);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), file) ==
+                       static_cast<std::size_t>(bytes.size());
+  const int writeErrno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return true;
+  error = std::strerror(written ? errno : writeErrno);
+  return false;
 }
 
 }  // namespace
@@ -67,15 +92,19 @@ QJsonObject WindowState(const QWidget& window) {
                      {QStringLiteral("controls"), controls}};
 }
 
-bool DumpWindowState(const QWidget& window, const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const QByteArray json = QJsonDocument(WindowState(window)).toJson(QJsonDocument::Indented);
-  return file.write(json) == json.size();
+bool DumpWindowState(const QWidget& window, const QString& path, std::string& error) {
+  return WriteFile(path, QJsonDocument(WindowState(window)).toJson(QJsonDocument::Indented), error);
 }
 
-bool SaveScreenshot(QWidget& window, const QString& path) {
-  return window.grab().save(path, "PNG");
+bool SaveScreenshot(QWidget& window, const QString& path, std::string& error) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!window.grab().save(&buffer, "PNG")) {
+    error = "the picture cannot be made";
+    return false;
+  }
+  return WriteFile(path, png, error);
 }
 
 bool WantsCapture(const ProgramOptions& options) {
@@ -85,14 +114,15 @@ bool WantsCapture(const ProgramOptions& options) {
 int CaptureAndClose(QWidget& window, const ProgramOptions& options, const char* program) {
   QApplication::processEvents();
   int status = 0;
-  if (!options.dumpStateFile.isEmpty() && !DumpWindowState(window, options.dumpStateFile)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", program, qPrintable(options.dumpStateFile));
+  const auto fail = [&](const QString& path, const std::string& error) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, LocalPath(path).c_str(), error.c_str());
     status = 1;
-  }
-  if (!options.screenshotFile.isEmpty() && !SaveScreenshot(window, options.screenshotFile)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", program, qPrintable(options.screenshotFile));
-    status = 1;
-  }
+  };
+  std::string error;
+  if (!options.dumpStateFile.isEmpty() && !DumpWindowState(window, options.dumpStateFile, error))
+    fail(options.dumpStateFile, error);
+  if (!options.screenshotFile.isEmpty() && !SaveScreenshot(window, options.screenshotFile, error))
+    fail(options.screenshotFile, error);
   window.close();
   return status;
 }

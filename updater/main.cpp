@@ -27,7 +27,8 @@ int Run(int argc, char* argv[]) {
                                                 "program's folder)."),
                                  QStringLiteral("FILE"));
   const auto options = gui::ParseProgramOptions(
-      app, QStringLiteral("Update the firmware of a GPS-disciplined USB clock source."), {image},
+      gui::LocalArguments(argc, argv),
+      QStringLiteral("Update the firmware of a GPS-disciplined USB clock source."), {image},
       gui::PositionalArgument{QStringLiteral("FILE"),
                               QStringLiteral("The firmware image to send, as --image FILE.")});
   if (!options) return 2;

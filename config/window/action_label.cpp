@@ -23,6 +23,12 @@ class AccessibleActionLabel final : public QAccessibleWidget {
     return text;
   }
 
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.offscreen = !gui::InView(Label());
+    return state;
+  }
+
   QStringList actionNames() const override {
     if (!Acts()) return {};
     return {pressAction()};

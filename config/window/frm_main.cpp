@@ -27,7 +27,7 @@ frmMain::frmMain(Services services, QWidget* parent)
   setWindowTitle(tr("Quorvel Configuration"));
   setAccessibleName(tr("Quorvel Configuration"));
   setFixedSize(kWideWidth, kHeight);
-  gui::InstallAccessibleButtons();
+  gui::InstallAccessibleControls();
   BuildControls();
   BuildPanels(services);
 

@@ -10,7 +10,7 @@
 namespace {
 
 TEST(AccessibleButton, TheCaptionWithoutMnemonicMarksNamesAButton) {
-  gui::InstallAccessibleButtons();
+  gui::InstallAccessibleControls();
   struct Case {
     const char* caption;
     const char* accessibleName;  // set by the program; empty: none

@@ -161,8 +161,14 @@ TEST_F(UpdaterWindow, ServiceControlsBelowTheEdgeAreOutOfReach) {
     EXPECT_TRUE(actions == nullptr || actions->actionNames().isEmpty()) << name;
     EXPECT_EQ(accessible->role(),
               std::string(name) == "SN" ? QAccessible::EditableText : QAccessible::Button);
+    // Not showing to a screen reader, though shown.
+    EXPECT_TRUE(accessible->state().offscreen) << name;
+    EXPECT_FALSE(accessible->state().invisible) << name;
   }
   EXPECT_NE(Button()->focusPolicy(), Qt::NoFocus);
+  for (const char* name : {"btnUpgradeFW", "Frame1", "lblSerialNumber", "Picture1"}) {
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(Find<QWidget>(name))->state().offscreen) << name;
+  }
 }
 
 TEST_F(UpdaterWindow, StartUpShowsTheIdentityAndTheImageInTheTooltip) {

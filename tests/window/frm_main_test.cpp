@@ -1,9 +1,15 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
+#include "gui/window_capture.h"
 #include "hid/device_identity.h"
 #include "support/window_fixture.h"
 
@@ -118,6 +124,52 @@ TEST_F(WindowTest, AdvancedTogglesTheWidthAndCaption) {
   EXPECT_EQ(window->width(), 318);
   EXPECT_EQ(advanced->text(), "Advanced  >>>");
   EXPECT_EQ(window->height(), 555);
+}
+
+// Out of view a control stays shown for the widgets and the state dump, and
+// is offscreen to a screen reader (not showing) with no action; the Advanced
+// frame's controls come back when the window widens, the register controls
+// below the lower edge never do.
+TEST_F(WindowTest, ControlsOutOfViewAreOffscreenWithoutActions) {
+  bus.Add(Device("VIEW1"));
+  Load();
+  struct Case {
+    const char* name;
+    bool inViewNarrow;
+    bool inViewWide;
+    bool interactive;  // in view: takes the focus and offers actions
+  };
+  const Case cases[] = {
+      {"Out1Freq", true, true, true}, {"SerNo", true, true, true},    {"Advanced", true, true, true},
+      {"LOS", true, true, false},     {"PicSat", true, true, false},  {"Frame2", false, true, false},
+      {"Enc1", false, true, true},    {"OUT1EN", false, true, true},  {"OUT1ID", false, true, true},
+      {"N31", false, true, true},     {"Label12", false, true, true}, {"SetFreq", false, true, true},
+      {"REG", false, false, true},    {"DATA", false, false, true},   {"WriteRegister", false, false, true},
+  };
+  for (const bool wide : {false, true, false}) {
+    if (wide != (window->width() == 630)) QTest::mouseClick(Find<QPushButton>("Advanced"), Qt::LeftButton);
+    const QJsonArray dumped = gui::WindowState(*window)["controls"].toArray();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (wide ? " wide" : " narrow"));
+      const bool inView = wide ? c.inViewWide : c.inViewNarrow;
+      QWidget* control = Find<QWidget>(c.name);
+      EXPECT_TRUE(control->isVisible());
+      const auto entry = std::find_if(dumped.begin(), dumped.end(), [&](const QJsonValue& value) {
+        return value.toObject()["objectName"].toString() == QLatin1String(c.name);
+      });
+      ASSERT_NE(entry, dumped.end());
+      EXPECT_TRUE(entry->toObject()["visible"].toBool());
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+      ASSERT_NE(accessible, nullptr);
+      EXPECT_FALSE(accessible->state().invisible);
+      EXPECT_EQ(accessible->state().offscreen, !inView);
+      QAccessibleActionInterface* actions = accessible->actionInterface();
+      ASSERT_NE(actions, nullptr);
+      EXPECT_EQ(actions->actionNames().isEmpty(), !(inView && c.interactive))
+          << actions->actionNames().join(',').toStdString();
+      EXPECT_EQ(control->focusPolicy() == Qt::NoFocus, !(inView && c.interactive));
+    }
+  }
 }
 
 TEST_F(WindowTest, UnpluggedDeviceIsDroppedAndFoundAgainByTheTimer) {

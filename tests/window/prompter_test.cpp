@@ -21,7 +21,7 @@ using config::window::PromptButtons;
 using config::window::PromptIcon;
 
 TEST(MessageBoxPrompter, TheQuestionsButtonsAreNamedYesAndNo) {
-  gui::InstallAccessibleButtons();
+  gui::InstallAccessibleControls();
   for (const auto& [press, answer] :
        {std::pair{"No", PromptAnswer::No}, std::pair{"Yes", PromptAnswer::Yes}}) {
     SCOPED_TRACE(press);

@@ -32,7 +32,7 @@ frmMain::frmMain(Services services, QWidget* parent)
   setWindowTitle(tr("Firmware Update"));
   setAccessibleName(tr("Firmware Update"));
   setFixedSize(kWidth, kHeight);
-  gui::InstallAccessibleButtons();
+  gui::InstallAccessibleControls();
   BuildControls();
   // The service controls below the lower edge: out of the focus chain, and
   // without actions for assistive technology.
