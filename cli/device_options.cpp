@@ -102,6 +102,8 @@ OpenDevice::~OpenDevice() {
   std::string error;
   if (!EndSimulation(m_options, *m_bus, error)) {
     std::fprintf(stderr, "quorvel-cli: %s\n", error.c_str());
+    // The answer is out already: the last line says that the run failed after all.
+    if (m_options.json && m_out) *m_out << FailureJson(Failure::StateNotSaved, error).dump() << std::endl;
     FailedAtClose() = true;
   }
 }
@@ -169,6 +171,7 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
       return nullptr;
   }
   device->m_serial = serial;
+  device->m_out = &reply.Out();
   if (!device->Reread(reply)) return nullptr;
   return device;
 }

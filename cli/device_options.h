@@ -73,6 +73,7 @@ class OpenDevice {
   std::unique_ptr<config::session::DeviceSession> m_session;
   config::session::DeviceState m_state;
   std::string m_serial;
+  std::ostream* m_out = nullptr;  // where a failure at the close is answered in JSON
 };
 
 // The bus the options name: the simulated devices or the real ones, traced

@@ -31,6 +31,8 @@ std::string_view FailureName(Failure failure) {
       return "read_failed";
     case Failure::OutputFailed:
       return "output_failed";
+    case Failure::StateNotSaved:
+      return "state_not_saved";
   }
   return "device_failed";
 }

@@ -26,6 +26,7 @@ enum class Failure {
   DeviceFailed,    // a report refused, a device that did not come back, ...
   ReadFailed,      // what was to be read (the settings, a file) could not be
   OutputFailed,    // where the answer goes (a pseudo-terminal, a port) could not be made
+  StateNotSaved,   // the simulated devices' state (or their log) could not be written at the end
 };
 
 std::string_view FailureName(Failure failure);  // "usage", "no_device", ...

@@ -125,8 +125,8 @@ class Run {
   int Finish(int status) {
     std::string error;
     if (m_bus && !EndSimulation(m_options, *m_bus, error)) {
-      m_err << "quorvel-cli: " << error << '\n';
-      if (status == kExitOk) status = kExitActionFailed;
+      const int failed = m_reply.Fail(Failure::StateNotSaved, error);
+      if (status == kExitOk) status = failed;
     }
     if (g_signal != 0) platform::termination_signals::EndBySignal(g_signal);
     return status;

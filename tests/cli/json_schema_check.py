@@ -34,6 +34,14 @@ refusing = simulation("refusing", [{"reenumeration_ms": 0, "record_write_ms": 0,
 leaving = simulation("leaving", [{"unplug_at_ms": 600}])
 empty = os.path.join(folder, "empty.bin")
 open(empty, "wb").close()
+# A state file that a first run writes, then read-only: the next run cannot save it.
+read_only = os.path.join(folder, "read_only_state.json")
+if os.path.exists(read_only):
+    os.chmod(read_only, 0o644)
+    os.remove(read_only)
+subprocess.run([cli, "show", "--simulate", "--simulation-state", read_only], capture_output=True, timeout=60,
+               check=True)
+os.chmod(read_only, 0o444)
 
 # (name, arguments, exit status, the $def of each line: the first one is
 # repeated for the lines before the last when there are more).
@@ -66,6 +74,8 @@ FAILURES = [
     ("device_failed", ["update", "--json", refusing, "--image", image]),
     ("read_failed", ["set-serial", "QV1234", "--json", leaving]),
     ("output_failed", ["gps-forward", "--json", "--simulate", "--listen", "192.0.2.1:2947"]),
+    ("state_not_saved", ["blink", "on", "--json", "--simulate", "--simulation-state", read_only]),
+    ("state_not_saved", ["bootloader", "--json", "--simulate", "--simulation-state", read_only]),
 ]
 
 problems = []
