@@ -111,6 +111,14 @@ std::string ReadString(const json& v, const std::string& where) {
   return v.get<std::string>();
 }
 
+DeviceMode ReadMode(const json& v, const std::string& where) {
+  const std::string mode = ReadString(v, where);
+  if (mode != "application" && mode != "bootloader") {
+    Fail(where, "expected \"application\" or \"bootloader\", got " + Describe(v));
+  }
+  return mode == "bootloader" ? DeviceMode::Bootloader : DeviceMode::Application;
+}
+
 std::string PlaceOf(const std::string& where, const std::string& key) {
   return where == kTopLevel ? KeyName(key) : where + "." + KeyName(key);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "sim/bootloader_model.h"
+
 namespace sim::json_reading {
 
 using nlohmann::json;
@@ -41,6 +43,8 @@ std::string Describe(const json& v);
 std::uint64_t ReadInteger(const json& v, const std::string& where, std::uint64_t min, std::uint64_t max);
 bool ReadBool(const json& v, const std::string& where);
 std::string ReadString(const json& v, const std::string& where);
+// "application" or "bootloader".
+DeviceMode ReadMode(const json& v, const std::string& where);
 
 // An object whose keys each have a reader; a key without one is an error that
 // names it and lists the known ones.

@@ -51,6 +51,7 @@ using json_reading::Fail;
 using json_reading::kTopLevel;
 using json_reading::ReadBool;
 using json_reading::ReadInteger;
+using json_reading::ReadMode;
 using json_reading::ReadObject;
 using json_reading::ReadString;
 
@@ -250,12 +251,8 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
               {"settings", [&](const json& v, const std::string& at) { ReadSettings(v, at, c.settings); }},
               {"mode",
                [&](const json& v, const std::string& at) {
-                 const std::string mode = ReadString(v, at);
-                 if (mode != "application" && mode != "bootloader") {
-                   Fail(at, "expected \"application\" or \"bootloader\", got " + Describe(v));
-                 }
+                 c.mode = ReadMode(v, at);
                  // A device that starts in its bootloader has no application to start.
-                 c.mode = mode == "bootloader" ? DeviceMode::Bootloader : DeviceMode::Application;
                  c.applicationValid = c.mode == DeviceMode::Application;
                }},
               {"flash_erased", flag(c.flashErased)},

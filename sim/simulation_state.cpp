@@ -32,14 +32,7 @@ void ReadEntry(const json& entry, const std::string& where, DeviceConfig& c) {
     return [&field](const json& v, const std::string& at) { field = ReadBool(v, at); };
   };
   const Readers readers{
-      {"mode",
-       [&](const json& v, const std::string& at) {
-         const std::string mode = ReadString(v, at);
-         if (mode != "application" && mode != "bootloader") {
-           Fail(at, "expected \"application\" or \"bootloader\", got " + Describe(v));
-         }
-         c.mode = mode == "bootloader" ? DeviceMode::Bootloader : DeviceMode::Application;
-       }},
+      {"mode", [&](const json& v, const std::string& at) { c.mode = ReadMode(v, at); }},
       {"firmware",
        [&](const json& v, const std::string& at) {
          c.firmwareVersion = static_cast<std::uint16_t>(ReadInteger(v, at, 0, 0xFFFF));

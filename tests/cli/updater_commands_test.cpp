@@ -162,7 +162,8 @@ TEST(CliUpdaterCommands, SeveralDevicesWithoutSerialAreBadUsageAndTouchNothing) 
         << command[0];
     EXPECT_EQ(ReadText(log).find("SendFeature"), std::string::npos) << command[0];
     std::ifstream in(state);
-    for (const auto& device : nlohmann::json::parse(in)["devices"]) EXPECT_EQ(device["firmware"], 280);
+    const auto saved = nlohmann::json::parse(in);
+    for (const auto& device : saved["devices"]) EXPECT_EQ(device["firmware"], 280);
   }
 }
 
