@@ -16,6 +16,10 @@
 //
 // - A block whose lower error bound (search_bound.h) is not below the best
 //   error so far is passed over.
+// - So is a block whose only possible product lies on the best output's own
+//   grid of doubles and cannot round to an output nearer F than the best
+//   (the grid bound, search_bound.h): near a whole number or a third, most
+//   blocks hold a product whose output ties the best within rounding.
 // - Once the best error is small, the only products P = M x R that can still
 //   beat it are the few integers next to Q; the candidates with such a product
 //   are the divisors M of P for which the loop's own rounding of Q / M gives
@@ -65,7 +69,7 @@ inline bool IsExcluded(std::int32_t R) {
 class Search {
  public:
   Search(double F, SearchObserver* observer, SearchStats* stats)
-      : m_F(F), m_observer(observer), m_stats(stats ? stats : &m_ownStats) {
+      : m_F(F), m_observer(observer), m_stats(stats ? stats : &m_ownStats), m_grid(F) {
     *m_stats = SearchStats{};
   }
 
@@ -118,8 +122,18 @@ class Search {
         // The best error falls as blocks are taken from, so each block is
         // bounded again, with the best as it is then, when its turn comes.
         if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) continue;
+        // Near a whole number or a third the window keeps most blocks; the
+        // grid bound passes over those whose ties cannot become a new best.
+        if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4) &&
+            !detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) {
+          continue;
+        }
         for (std::int32_t H2 = 11; H2 >= 4; --H2) {
           if (!detail::BlockMayImprove(Hv, KN1, H2, m_scaledBest)) continue;
+          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, H2) &&
+              !detail::GridBlockMayImprove(Hv, H2, m_grid.StepTerms(KN1))) {
+            continue;
+          }
           if (!Block(N1, K, H2, Hv, KN1)) return;
         }
       }
@@ -232,6 +246,7 @@ class Search {
             double e) {
     m_bestError = e;
     m_scaledBest = detail::ScaledBestError(e);
+    m_grid.SetBest(e);
     m_outcome.taken = true;
     m_outcome.bestOutput = Y;
     m_outcome.settings = SearchSettings{R, H2, 2 * M, N1, 2 * K};
@@ -275,6 +290,7 @@ class Search {
   SearchOutcome m_outcome;
   double m_bestError = kInitialBestError;
   double m_scaledBest = detail::ScaledBestError(kInitialBestError);
+  detail::GridBound m_grid;
   Progress m_progress;
   std::uint64_t m_blocks = 0;
   std::uint64_t m_units = 0;

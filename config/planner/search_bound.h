@@ -26,7 +26,9 @@
 // below the window proves that no candidate of the block can be taken; the
 // exact hit (Y == F, e = 0 < best) is never excluded.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace config::planner::detail {
 
@@ -97,6 +99,150 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
     const double q = Hv * kInverseH2[H2];
     const double distance = std::fabs(q - RoundHalfEvenNonNegative(q));
     if (distance < scaledKN1 * kInverseH2[H2] + kBoundSlack) return true;
+  }
+  return false;
+#endif
+}
+
+// The grid bound: a second, tighter test for the blocks the window keeps.
+//
+// Near a whole number or a third, most blocks hold a product P whose real
+// output d P lies exactly on that number, so its real error ties the best
+// error and no window of real numbers can tell the two apart: whether the
+// block can be taken depends on how fl(H2 / (K N1)) rounds. The grid bound
+// uses what the window leaves out: the errors themselves lie on a grid.
+//
+// It applies while best < F / 4 and the window is at most 1/2 unit of P
+// wide on each side, so that the only product the block can take from is
+// r = round(q'). Write m = K N1, y = d r = H2 r / m (real), X = D r (real),
+// Y = fl(X). Then, for a candidate of the block with e < best:
+//  - |Y - F| <= e (1 + u) < F / 2, so Y lies within a factor 2 of F, and
+//    e = |Y - F| exactly (Sterbenz); the same holds for the candidate that
+//    set the best, so best = |Y' - F| with F - best <= Y' <= F + best.
+//  - Every double in [F - best, F + best] is a multiple of gLo, the ulp of
+//    the binade of F - best; so are e and best, hence e <= best - gLo.
+//  - |Y - X| <= ulp(Y) / 2 <= gHi / 2, gHi the ulp of the binade of F + best.
+//  - |X - y| = |D - d| r <= 2^(e_d - 53) r, e_d the binade of d: D is d
+//    rounded once, to at most half its binade's spacing.
+// So |F - y| <= best - gLo + gHi / 2 + 2^(e_d - 53) r, or in units of 1/m:
+//     |N| <= m (best - gLo + gHi / 2) + m 2^(e_d - 53) r,   N = F m - H2 r.  (2)
+// The block is passed over when (2) fails. Computed so that nothing rounds
+// the wrong way:
+//  - N is exact: F = Fh + Fl with Fh the top 30 bits of F, so Fh m
+//    (30 + 23 bits, m < 5.8e6 < 2^23) and Fl m are exact; Fh m - H2 r is a
+//    multiple of 2^(e_F - 29) (e_F <= 29) of size below 6 + 2^(e_F - 6), as
+//    |N| <= H2 |q - r| < 6, so exact; adding Fl m gives a multiple of
+//    2^(e_F - 52) below 6 in size, exact.
+//  - gLo is the ulp of fl(F - best) (1 - 2^-40), below the real F - best,
+//    and gHi that of fl(F + best) (1 + 2^-40), above the real F + best: a
+//    smaller gLo and a larger gHi only widen (2).
+//  - e_d is read from fl(H2 x fl(1/m)), within 2.0001 u of d. A d that is
+//    not a power of two is at least 1/m > 1.7e-7 relative away from every
+//    power of two (|H2 2^j - m| >= 1 for j >= 0, and |H2 - m 2^k| >= 1
+//    otherwise), so the binade is read right; a d that is a power of two
+//    has D = d, and (2) holds for any e_d.
+//  - The right side is a sum of positive terms, each rounded a few times
+//    (at most 5u in all); both its terms are scaled up by 2^-40 relative.
+// A window or best outside the bound's scope leaves the block to the window.
+
+inline constexpr double kGridScale = 1.0 + 1.0 / 1099511627776.0;  // 1 + 2^-40
+inline constexpr double kTwoMinus53 = 1.0 / 9007199254740992.0;    // 2^-53
+
+// 2^floor(log2 x) for a positive normal x.
+inline double BinadeOf(double x) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & 0x7FF0000000000000ULL);
+}
+
+// The unit in the last place of the binade of a positive normal x.
+inline double UlpOfBinade(double x) {
+  return BinadeOf(x) * (2.0 * kTwoMinus53);
+}
+
+// What the grid bound needs of F and the best error.
+class GridBound {
+ public:
+  explicit GridBound(double F) : m_F(F) {
+    m_Fh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(F) & ~((std::uint64_t{1} << 23) - 1));
+    m_Fl = F - m_Fh;
+  }
+
+  // After each new best error.
+  void SetBest(double best) {
+    m_active = best > 0.0 && best < m_F / 4;
+    if (!m_active) return;
+    const double gLo = UlpOfBinade((m_F - best) * (1.0 - 1.0 / 1099511627776.0));
+    const double gHi = UlpOfBinade((m_F + best) * kGridScale);
+    m_B = (best - gLo) + gHi / 2;
+  }
+
+  // False when the best error is outside the bound's scope.
+  bool Active() const { return m_active; }
+
+  // The terms of (2) shared by the eight blocks of one (N1, K) step.
+  struct Step {
+    double FhM, FlM, inverseM, mB, mUlp;
+  };
+  Step StepTerms(double KN1) const {
+    return Step{m_Fh * KN1, m_Fl * KN1, 1.0 / KN1, (KN1 * m_B) * kGridScale,
+                (KN1 * kTwoMinus53) * kGridScale};
+  }
+
+ private:
+  double m_F;
+  double m_Fh = 0.0;
+  double m_Fl = 0.0;
+  double m_B = 0.0;
+  bool m_active = false;
+};
+
+// True when the grid bound's scope holds for the block: the window is at
+// most half a unit of P wide.
+inline bool GridBoundApplies(const GridBound& grid, double scaledBestError, double KN1, int H2) {
+  return grid.Active() && BoundWindow(scaledBestError, KN1, H2) <= 0.5;
+}
+
+// (2) for one block, with r = round(Hv x fl(1/H2)); false when no candidate
+// of the block can be taken (only where GridBoundApplies).
+inline bool GridBlockMayImprove(double Hv, int H2, const GridBound::Step& step) {
+  const double h2 = H2;
+  const double r = RoundHalfEvenNonNegative(Hv * kInverseH2[H2]);
+  const double N = (step.FhM - h2 * r) + step.FlM;
+  const double threshold = step.mB + (step.mUlp * BinadeOf(h2 * step.inverseM)) * r;
+  return std::fabs(N) <= threshold;
+}
+
+// True when GridBlockMayImprove holds for at least one of H2 = 11 .. 4 (only
+// where GridBoundApplies for H2 = 4, the widest window of the step).
+inline bool AnyGridBlockMayImprove(double Hv, const GridBound::Step& step) {
+#if defined(__GNUC__)
+  using Lanes = double __attribute__((vector_size(16)));
+  using LaneMask = long long __attribute__((vector_size(16)));
+  constexpr Lanes kInverse[4] = {
+      {1.0 / 11, 1.0 / 10}, {1.0 / 9, 1.0 / 8}, {1.0 / 7, 1.0 / 6}, {1.0 / 5, 1.0 / 4}};
+  constexpr Lanes kH2[4] = {{11, 10}, {9, 8}, {7, 6}, {5, 4}};
+  constexpr double kTwo52 = 4503599627370496.0;
+  constexpr LaneMask kAbs = {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};
+  constexpr LaneMask kExponent = {0x7FF0000000000000LL, 0x7FF0000000000000LL};
+  const Lanes hv = {Hv, Hv};
+  const Lanes two52 = {kTwo52, kTwo52};
+  const Lanes fhm = {step.FhM, step.FhM};
+  const Lanes flm = {step.FlM, step.FlM};
+  const Lanes inverseM = {step.inverseM, step.inverseM};
+  const Lanes mB = {step.mB, step.mB};
+  const Lanes mUlp = {step.mUlp, step.mUlp};
+  LaneMask any = {0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const Lanes r = (hv * kInverse[i] + two52) - two52;
+    const Lanes N = (fhm - kH2[i] * r) + flm;
+    const Lanes absN = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(N) & kAbs);
+    const Lanes binade = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(kH2[i] * inverseM) & kExponent);
+    const Lanes threshold = mB + (mUlp * binade) * r;
+    any |= absN <= threshold;
+  }
+  return (any[0] | any[1]) != 0;
+#else
+  for (int H2 = 11; H2 >= 4; --H2) {
+    if (GridBlockMayImprove(Hv, H2, step)) return true;
   }
   return false;
 #endif

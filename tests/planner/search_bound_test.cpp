@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -117,7 +118,7 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
 // Every candidate of the block scored as the loops score it; for each, the
 // bound with a best error just above the candidate's own must keep the block,
 // and the candidate's product must lie in the window around Q.
-void CheckBlock(double F, int N1, int K, int H2, int& checked) {
+void CheckBlock(double F, int N1, int K, int H2, int& checked, int& gridChecked) {
   const double Hv = (F * N1) * K;
   double mLo = std::floor((Hv / 200000) / H2 + 0.999);
   if (mLo < 1) mLo = 1;
@@ -139,6 +140,23 @@ void CheckBlock(double F, int N1, int K, int H2, int& checked) {
       ASSERT_GE(P, std::ceil(Q - window)) << "F " << F << " K " << K << " M " << M;
       ASSERT_LE(P, std::floor(Q + window)) << "F " << F << " K " << K << " M " << M;
     }
+    // The grid bound, with the best one step of the errors' grid above the
+    // candidate's error (errors below F / 4 are multiples of that step).
+    if (e > 0 && e < F / 4) {
+      const double best = e + detail::UlpOfBinade(F - e);
+      detail::GridBound grid(F);
+      grid.SetBest(best);
+      const double scaled = detail::ScaledBestError(best);
+      if (detail::GridBoundApplies(grid, scaled, KN1, H2)) {
+        ASSERT_TRUE(detail::GridBlockMayImprove(Hv, H2, grid.StepTerms(KN1)))
+            << "F " << F << " N1 " << N1 << " K " << K << " H2 " << H2 << " M " << M;
+        ++gridChecked;
+      }
+      if (detail::GridBoundApplies(grid, scaled, KN1, 4)) {
+        ASSERT_TRUE(detail::AnyGridBlockMayImprove(Hv, grid.StepTerms(KN1)))
+            << "F " << F << " N1 " << N1 << " K " << K << " H2 " << H2 << " M " << M;
+      }
+    }
     ++checked;
   }
 }
@@ -146,17 +164,25 @@ void CheckBlock(double F, int N1, int K, int H2, int& checked) {
 struct BoundCase {
   const char* name;
   double F;
+  double near;  // blocks whose distance is below this are checked
+  bool onGrid;  // some candidates of the checked blocks fall to the grid bound
 };
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BlockBoundTest : public testing::TestWithParam<BoundCase> {};
 
 // The bound matters most where Q lies close to an integer: those are the
 // blocks the search scores, and there the floating-point outputs decide.
-// Checks the first blocks of each N1 whose distance is below 1e-4 (the
-// search's slack is 1.5e-5), and the first block of each N1.
+// Checks the first blocks of each N1 whose distance is below `near` (1e-4
+// where the search's slack of 1.5e-5 decides; beside a whole number or a
+// third, the blocks whose product lies on it), and the first block of each N1.
 TEST_P(BlockBoundTest, KeepsEveryCandidateThatCouldBeTaken) {
   const double F = GetParam().F;
   int checked = 0;
+  int gridChecked = 0;
   for (int N1 = 11; N1 >= 4; --N1) {
     double kLo = std::floor((2.1e9 / F) / N1 + 0.999);
     if (kLo < 1) kLo = 1;
@@ -166,21 +192,37 @@ TEST_P(BlockBoundTest, KeepsEveryCandidateThatCouldBeTaken) {
     for (std::int32_t K = kHi; K >= kLo && near < 6; --K) {
       const double Hv = (F * N1) * K;
       for (int H2 = 11; H2 >= 4; --H2) {
-        if (K == kHi || detail::BoundDistance(Hv, H2) < 1e-4) {
-          CheckBlock(F, N1, K, H2, checked);
+        if (K == kHi || detail::BoundDistance(Hv, H2) < GetParam().near) {
+          CheckBlock(F, N1, K, H2, checked, gridChecked);
           if (K != kHi) ++near;
         }
       }
     }
   }
   EXPECT_GT(checked, 0);
+  if (GetParam().onGrid) {
+    EXPECT_GT(gridChecked, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Frequencies, BlockBoundTest,
-    testing::Values(BoundCase{"Lowest364_2", 364.2}, BoundCase{"Low1031_78927", 1031.78927},
-                    BoundCase{"Low2718_28183", 2718.28183}, BoundCase{"Mid98765_4321", 98765.4321},
-                    BoundCase{"High77777777_7", 77777777.7}, BoundCase{"Top812500000", 812500000}),
+    testing::Values(BoundCase{"Lowest364_2", 364.2, 1e-4, false},
+                    BoundCase{"Low1031_78927", 1031.78927, 1e-4, false},
+                    BoundCase{"Low2718_28183", 2718.28183, 1e-4, false},
+                    BoundCase{"Mid98765_4321", 98765.4321, 1e-4, false},
+                    BoundCase{"High77777777_7", 77777777.7, 1e-4, false},
+                    BoundCase{"Top812500000", 812500000, 1e-4, false},
+                    // Beside whole numbers and thirds, where the grid bound
+                    // decides: a mantissa just above 1 (1025), one far from
+                    // it (1260), a power of two (1024, 4096), thirds.
+                    BoundCase{"BesideWhole1024_9999999", 1024.9999999, 0.2, true},
+                    BoundCase{"BesideWhole1260_0000001", 1260.0000001, 0.2, true},
+                    BoundCase{"BesideWhole1023_9999999", 1023.9999999, 0.2, true},
+                    BoundCase{"BesideWhole4096_0000001", 4096.0000001, 0.2, true},
+                    BoundCase{"BesideThird655_3333334", 655.3333334, 0.2, true},
+                    BoundCase{"BesideThird1045_3333333", 1045.3333333, 0.2, true},
+                    BoundCase{"BesideWhole20000000_0000001", 20000000.0000001, 0.2, true}),
     [](const testing::TestParamInfo<BoundCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

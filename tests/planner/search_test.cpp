@@ -131,7 +131,20 @@ INSTANTIATE_TEST_SUITE_P(
         FrequencyCase{"Frac204882082_446677", 204882082.446677},
         FrequencyCase{"Frac278072395_05", 278072395.05}, FrequencyCase{"Frac572355194_1141", 572355194.1141},
         FrequencyCase{"Int692994712", 692994712}, FrequencyCase{"Int10829893", 10829893},
-        FrequencyCase{"Int1205270", 1205270}),
+        FrequencyCase{"Int1205270", 1205270},
+        // Beside whole numbers and thirds: most blocks hold a product whose
+        // output lies on the number itself, so its error ties the best within
+        // rounding and only the last bit of each output decides.
+        FrequencyCase{"BesideWhole3999999_9999999", 3999999.9999999},
+        FrequencyCase{"BesideWhole12123027_0000001", 12123027.0000001},
+        FrequencyCase{"BesideWhole20000000_0000001", 20000000.0000001},
+        FrequencyCase{"BesideThird33333333_3333334", 33333333.3333334},
+        FrequencyCase{"BesideWhole48000000_000001", 48000000.000001},
+        FrequencyCase{"BesideThird66666666_6666666", 66666666.6666666},
+        FrequencyCase{"BesideWhole98765432_9999999", 98765432.9999999},
+        FrequencyCase{"BesideWhole123456789_000001", 123456789.000001},
+        FrequencyCase{"BesideThird333333333_333333", 333333333.333333},
+        FrequencyCase{"BesideWhole812499999_999999", 812499999.999999}),
     CaseName{});
 
 TEST(SearchOutsideDomainTest, TakesNothing) {
