@@ -40,6 +40,8 @@ constexpr double kMaxWindow = 64.0;
 // ...and while factoring the integers in it (counted at this many M steps
 // each) is cheaper than scoring every M.
 constexpr std::int64_t kDivisorModeCost = 256;
+// K steps that try the grid bound alone after one the window bound kept.
+constexpr int kGridFirstSteps = 64;
 // M steps scored one by one between two checks of the look budget and of
 // the window.
 constexpr std::int32_t kLiteralChunk = 256;
@@ -121,12 +123,20 @@ class Search {
         // All eight blocks of the K step at once; almost always none is left.
         // The best error falls as blocks are taken from, so each block is
         // bounded again, with the best as it is then, when its turn comes.
-        if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) continue;
         // Near a whole number or a third the window keeps most blocks; the
         // grid bound passes over those whose ties cannot become a new best.
-        if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4) &&
-            !detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) {
-          continue;
+        // Either bound alone suffices to pass a step over, so after a step
+        // the window kept, the next ones try the grid bound alone.
+        const bool gridApplies = detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4);
+        if (gridApplies && m_gridFirstSteps > 0) {
+          --m_gridFirstSteps;
+          if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
+        } else {
+          if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) continue;
+          if (gridApplies) {
+            m_gridFirstSteps = kGridFirstSteps;
+            if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
+          }
         }
         for (std::int32_t H2 = 11; H2 >= 4; --H2) {
           if (!detail::BlockMayImprove(Hv, KN1, H2, m_scaledBest)) continue;
@@ -291,6 +301,7 @@ class Search {
   double m_bestError = kInitialBestError;
   double m_scaledBest = detail::ScaledBestError(kInitialBestError);
   detail::GridBound m_grid;
+  int m_gridFirstSteps = 0;
   Progress m_progress;
   std::uint64_t m_blocks = 0;
   std::uint64_t m_units = 0;
