@@ -133,9 +133,12 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
 //    multiple of 2^(e_F - 29) (e_F <= 29) of size below 6 + 2^(e_F - 6), as
 //    |N| <= H2 |q - r| < 6, so exact; adding Fl m gives a multiple of
 //    2^(e_F - 52) below 6 in size, exact.
-//  - gLo is the ulp of fl(F - best) (1 - 2^-40), below the real F - best,
-//    and gHi that of fl(F + best) (1 + 2^-40), above the real F + best: a
-//    smaller gLo and a larger gHi only widen (2).
+//  - F - best is computed exactly: it is Y' when Y' < F, and otherwise
+//    2F - Y', a multiple of ulp(F) (Y' > F lies on that grid or a coarser
+//    one) between 3F / 4 and F. So gLo is the ulp of fl(F - best)'s binade
+//    as it stands. F + best may round; gHi is taken from
+//    fl(F + best) (1 + 2^-40), above the real F + best, and a larger gHi
+//    only widens (2).
 //  - e_d is read from fl(H2 x fl(1/m)), within 2.0001 u of d. A d that is
 //    not a power of two is at least 1/m > 1.7e-7 relative away from every
 //    power of two (|H2 2^j - m| >= 1 for j >= 0, and |H2 - m 2^k| >= 1
@@ -170,7 +173,7 @@ class GridBound {
   void SetBest(double best) {
     m_active = best > 0.0 && best < m_F / 4;
     if (!m_active) return;
-    const double gLo = UlpOfBinade((m_F - best) * (1.0 - 1.0 / 1099511627776.0));
+    const double gLo = UlpOfBinade(m_F - best);
     const double gHi = UlpOfBinade((m_F + best) * kGridScale);
     m_B = (best - gLo) + gHi / 2;
   }

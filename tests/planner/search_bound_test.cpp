@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundCase{"BesideWhole1024_9999999", 1024.9999999, 0.2, true},
                     BoundCase{"BesideWhole1260_0000001", 1260.0000001, 0.2, true},
                     BoundCase{"BesideWhole1023_9999999", 1023.9999999, 0.2, true},
+                    BoundCase{"BesideWhole1024_0000001", 1024.0000001, 0.2, true},
                     BoundCase{"BesideWhole4096_0000001", 4096.0000001, 0.2, true},
                     BoundCase{"BesideThird655_3333334", 655.3333334, 0.2, true},
                     BoundCase{"BesideThird1045_3333333", 1045.3333333, 0.2, true},

@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrequencyCase{"BesideWhole12123027_0000001", 12123027.0000001},
         FrequencyCase{"BesideWhole20000000_0000001", 20000000.0000001},
         FrequencyCase{"BesideThird33333333_3333334", 33333333.3333334},
+        FrequencyCase{"BesidePowerOfTwo33554432_0000001", 33554432.0000001},
         FrequencyCase{"BesideWhole48000000_000001", 48000000.000001},
         FrequencyCase{"BesideThird66666666_6666666", 66666666.6666666},
         FrequencyCase{"BesideWhole98765432_9999999", 98765432.9999999},
