@@ -1,6 +1,6 @@
 // The output frequency search: the fast search against the literal loops,
-// the fast search across the range, and how long it runs between two looks
-// at the cancel flag.
+// the fast search across the range and beside whole numbers and thirds, and
+// how long it runs between two looks at the cancel flag.
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +101,9 @@ SIDE_BY_SIDE(Hz5015183_4305, 5015183.4305);
 SIDE_BY_SIDE(Hz4214380, 4214380.0);
 SIDE_BY_SIDE(Hz3356462_8432, 3356462.8432);
 SIDE_BY_SIDE(Hz1474913_7579, 1474913.7579);
+// Beside a whole number and a third.
+SIDE_BY_SIDE(Hz3999999_9999999, 3999999.9999999);
+SIDE_BY_SIDE(Hz33333333_3333334, 33333333.3333334);
 
 // --- The fast search alone, down to the bottom of the range ----------------
 
@@ -113,6 +116,9 @@ constexpr PanelEntry kPanel[] = {{"364.2", 364.2},
                                  {"365", 365},
                                  {"365.89123", 365.89123},
                                  {"381.60606", 381.60606},
+                                 {"912.9999999", 912.9999999},
+                                 {"1260.0000001", 1260.0000001},
+                                 {"1045.3333333", 1045.3333333},
                                  {"1031.78927", 1031.78927},
                                  {"1151.34666", 1151.34666},
                                  {"1500.00001", 1500.00001},
@@ -186,6 +192,58 @@ void BM_FastSweep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FastSweep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- The fast search beside whole numbers and thirds ------------------------
+
+// There most blocks hold a product whose output lies on the number itself,
+// so its error ties the best within rounding. Whole numbers and thirds, each
+// once 1e-7 above and once 1e-7 below: every whole number from 365 Hz to
+// 3 kHz, every fifth third there, then 100 whole numbers a decade, each with
+// the third above it, to 812.5 MHz; 9,540 searches.
+std::vector<double> BesideWholeNumbersAndThirds() {
+  std::vector<double> frequencies;
+  auto add = [&frequencies](double centre) {
+    for (const double offset : {1e-7, -1e-7}) frequencies.push_back(centre + offset);
+  };
+  for (int n = 365; n <= 3000; ++n) add(n);
+  for (int n = 3 * 365 + 1; n < 3 * 3000; ++n) {
+    if (n % 3 != 0 && n % 5 == 0) add(n / 3.0);
+  }
+  for (int i = 1; i <= 540; ++i) {
+    const double n = std::floor(3000.0 * std::pow(10.0, i / 100.0));
+    if (n >= 812500000.0) break;
+    add(n);
+    add(n + 1.0 / 3);
+  }
+  return frequencies;
+}
+
+void BM_FastBesideWholeNumbers(benchmark::State& state) {
+  const std::vector<double> frequencies = BesideWholeNumbersAndThirds();
+  for (auto _ : state) {
+    double slowest = 0.0;
+    double slowestF = 0.0;
+    double total = 0.0;
+    int over5ms = 0;
+    for (const double F : frequencies) {
+      const Clock::time_point start = Clock::now();
+      benchmark::DoNotOptimize(SearchOutputFrequency(F, nullptr));
+      const double seconds = Seconds(Clock::now() - start);
+      total += seconds;
+      if (seconds > 5e-3) ++over5ms;
+      if (seconds > slowest) {
+        slowest = seconds;
+        slowestF = F;
+      }
+    }
+    state.counters["searches"] = static_cast<double>(frequencies.size());
+    state.counters["slowest_ms"] = slowest * 1e3;
+    state.counters["slowest_at_Hz"] = slowestF;
+    state.counters["mean_ms"] = total / static_cast<double>(frequencies.size()) * 1e3;
+    state.counters["over_5ms"] = over5ms;
+  }
+}
+BENCHMARK(BM_FastBesideWholeNumbers)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
