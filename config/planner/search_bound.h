@@ -140,10 +140,10 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
 //    fl(F + best) (1 + 2^-40), above the real F + best, and a larger gHi
 //    only widens (2).
 //  - e_d is read from fl(H2 x fl(1/m)), within 2.0001 u of d. A d that is
-//    not a power of two is at least 1/m > 1.7e-7 relative away from every
-//    power of two (|H2 2^j - m| >= 1 for j >= 0, and |H2 - m 2^k| >= 1
-//    otherwise), so the binade is read right; a d that is a power of two
-//    has D = d, and (2) holds for any e_d.
+//    not a power of two lies at least 1 / max(m, 22) > 1.7e-7 relative away
+//    from every power of two 2^k (|H2 2^-k - m| >= 1 for k <= 0, and
+//    |H2 - m 2^k| >= 1 with m 2^k <= 22 for k > 0), so the binade is read
+//    right; a d that is a power of two has D = d, and (2) holds for any e_d.
 //  - The right side is a sum of positive terms, each rounded a few times
 //    (at most 5u in all); both its terms are scaled up by 2^-40 relative.
 // A window or best outside the bound's scope leaves the block to the window.
