@@ -127,13 +127,16 @@ class Search {
         // grid bound passes over those whose ties cannot become a new best.
         // Either bound alone suffices to pass a step over, so after a step
         // the window kept, the next ones try the grid bound alone.
-        const bool gridApplies = detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4);
-        if (gridApplies && m_gridFirstSteps > 0) {
+        if (m_gridFirstSteps > 0) {
           --m_gridFirstSteps;
-          if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
+          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
+            if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
+          } else if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) {
+            continue;
+          }
         } else {
           if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) continue;
-          if (gridApplies) {
+          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
             m_gridFirstSteps = kGridFirstSteps;
             if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
           }
