@@ -58,6 +58,17 @@ TEST(ListenAddress, ParsesAddressAndPort) {
   }
 }
 
+// An address is all of its bytes: one that is numeric only up to a 0 byte is
+// not taken as the part before it.
+TEST(ListenAddress, AnAddressWithAZeroByteIsRefused) {
+  const std::string text("127.0.0.1\0\0\0\0\0\0\0\0:4", 19);
+  std::string error;
+  EXPECT_FALSE(ParseListenAddress(text, error).has_value());
+  EXPECT_TRUE(error.starts_with("the address must be numeric")) << error;
+  EXPECT_FALSE(platform::IsNumericAddress(std::string("::1\0x", 5)));
+  EXPECT_TRUE(platform::IsNumericAddress("::1"));
+}
+
 class GpsForwardRefusalTest : public ::testing::Test {
  protected:
   void SetUp() override {
