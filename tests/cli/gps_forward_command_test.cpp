@@ -39,6 +39,11 @@ const AddressCase kAddressCases[] = {
     {"localhost:29999", false,
      "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not localhost",
      0},
+    // The address as typed, its control characters escaped: the reason stays one line.
+    {"1\n2\x1B[2J:2947", false,
+     "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not "
+     "1\\x0A2\\x1B[2J",
+     0},
     {"[:0", false,
      "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not [", 0},
 };
