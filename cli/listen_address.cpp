@@ -1,5 +1,6 @@
 #include "cli/listen_address.h"
 
+#include "cli/terminal_text.h"
 #include "platform/tcp_listener.h"
 
 namespace cli {
@@ -24,7 +25,7 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text, std::stri
   }
   if (!platform::IsNumericAddress(std::string(host))) {
     error = "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not " +
-            std::string(host);
+            TerminalSafe(host);
     return std::nullopt;
   }
   if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos ||

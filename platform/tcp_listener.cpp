@@ -13,6 +13,8 @@
 namespace platform {
 
 bool IsNumericAddress(const std::string& host) {
+  // inet_pton reads up to the first 0 byte: what follows it would pass unread.
+  if (host.find('\0') != std::string::npos) return false;
   in6_addr address{};
   return inet_pton(AF_INET, host.c_str(), &address) == 1 || inet_pton(AF_INET6, host.c_str(), &address) == 1;
 }

@@ -39,6 +39,11 @@ const AddressCase kAddressCases[] = {
     {"localhost:29999", false,
      "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not localhost",
      0},
+    // The address as typed, its control characters escaped: the reason stays one line.
+    {"1\n2\x1B[2J:2947", false,
+     "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not "
+     "1\\x0A2\\x1B[2J",
+     0},
     {"[:0", false,
      "the address must be numeric, an IPv4 one (127.0.0.1) or an IPv6 one in brackets ([::1]), not [", 0},
 };
@@ -56,6 +61,17 @@ TEST(ListenAddress, ParsesAddressAndPort) {
       EXPECT_EQ(error, c.hostOrError);
     }
   }
+}
+
+// An address is all of its bytes: one that is numeric only up to a 0 byte is
+// not taken as the part before it.
+TEST(ListenAddress, AnAddressWithAZeroByteIsRefused) {
+  const std::string text("127.0.0.1\0\0\0\0\0\0\0\0:4", 19);
+  std::string error;
+  EXPECT_FALSE(ParseListenAddress(text, error).has_value());
+  EXPECT_TRUE(error.starts_with("the address must be numeric")) << error;
+  EXPECT_FALSE(platform::IsNumericAddress(std::string("::1\0x", 5)));
+  EXPECT_TRUE(platform::IsNumericAddress("::1"));
 }
 
 class GpsForwardRefusalTest : public ::testing::Test {
