@@ -135,10 +135,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   const bool json =
       std::any_of(arguments.begin(), arguments.end(), [](const std::string& arg) { return arg == "--json"; });
   const auto usage = [&](const std::string& message) {
-    if (json)
-      out << FailureJson(Failure::Usage, message)
-                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-          << "\n";
+    if (json) out << JsonLine(FailureJson(Failure::Usage, message)) << "\n";
     return kExitUsage;
   };
   std::ostringstream unknown;

@@ -148,7 +148,7 @@ class StreamDecoder {
 
   // With --json, the last line: {"ok":true,"messages":N}.
   int End() {
-    if (m_json) m_out << Ok({{"messages", m_messages}}).dump() << "\n";
+    if (m_json) m_out << JsonLine(Ok({{"messages", m_messages}})) << "\n";
     return kExitOk;
   }
 

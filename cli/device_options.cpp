@@ -103,7 +103,7 @@ OpenDevice::~OpenDevice() {
   if (!EndSimulation(m_options, *m_bus, error)) {
     std::fprintf(stderr, "quorvel-cli: %s\n", error.c_str());
     // The answer is out already: the last line says that the run failed after all.
-    if (m_options.json && m_out) *m_out << FailureJson(Failure::StateNotSaved, error).dump() << std::endl;
+    if (m_options.json && m_out) *m_out << JsonLine(FailureJson(Failure::StateNotSaved, error)) << std::endl;
     FailedAtClose() = true;
   }
 }

@@ -129,7 +129,7 @@ namespace cli {
 void Answer(OpenDevice& device, bool json, std::ostream& out) {
   const DeviceReport report{device.Serial(), device.State(), device.ReadStatusFlags()};
   if (json) {
-    out << Ok(ReportJson(report)).dump() << "\n";
+    out << JsonLine(Ok(ReportJson(report))) << "\n";
   } else {
     PrintReport(report, out);
   }

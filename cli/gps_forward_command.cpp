@@ -176,7 +176,7 @@ int RunGpsForward(const GpsForwardOptions& options, std::ostream& out, std::ostr
     if (!outlet) return forwarding.Status();
     const std::unique_ptr<OpenDevice> device = OpenDevice::Open(options.device, reply);
     if (!device) return reply.Status();
-    out << (options.device.json ? Ok(outlet->where).dump() : outlet->line) << std::endl;
+    out << (options.device.json ? JsonLine(Ok(outlet->where)) : outlet->line) << std::endl;
     signal = Forward(*device, *outlet, err);
   }
   signals::EndBySignal(signal);

@@ -22,7 +22,6 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
   const auto bus = MakeBus(options, clock, err, error);
   if (!bus) return reply.Fail(Failure::Usage, error);
   nlohmann::ordered_json devices = nlohmann::ordered_json::array();
-  std::vector<std::string> serials;  // as the device reports them, for the text
   bool serialLess = false;
   for (const hid::DeviceInfo& info : bus->Enumerate()) {
     const bool application = hid::identity::Application.Matches(info);
@@ -33,14 +32,11 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
       serialLess = true;
       continue;
     }
-    serials.push_back(hasSerial ? *info.serialNumber : std::string());
     const hid::OpenResult opened = bus->Open(info.path);
     std::string problem;
     if (!opened.device) {
-      problem = opened.error == hid::OpenError::NoPermission
-                    ? "no permission: install the udev rule that comes with quorvel (see its README), then "
-                      "unplug and replug the device"
-                    : "cannot be opened";
+      problem = opened.error == hid::OpenError::NoPermission ? std::string("no permission: ") + kUdevHint
+                                                             : "cannot be opened";
     }
     std::string firmware = config::settings::VersionCaption(info.releaseNumber);
     firmware.erase(0, 1);  // the caption's leading space
@@ -58,15 +54,17 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
   if (options.json) {
     nlohmann::ordered_json answer{{"devices", devices}};
     if (serialLess) answer["ignored"] = kSerialLess;
-    out << Ok(answer).dump() << "\n";
+    out << JsonLine(Ok(answer)) << "\n";
     return kExitOk;
   }
   if (devices.empty() && !serialLess) out << "No device attached.\n";
   if (serialLess) out << kSerialLess << "\n";
-  for (std::size_t i = 0; i < devices.size(); ++i) {
-    const auto& device = devices[i];
-    out << (device["serial"].is_null() ? std::string("(no serial number)") : TerminalText(serials[i])) << "  "
-        << device["mode"].get<std::string>() << "  firmware " << device["firmware"].get<std::string>();
+  for (const auto& device : devices) {
+    // The serial number is UTF-8 already; its controls are escaped for the terminal.
+    out << (device["serial"].is_null() ? std::string("(no serial number)")
+                                       : TerminalSafe(device["serial"].get<std::string>()))
+        << "  " << device["mode"].get<std::string>() << "  firmware "
+        << device["firmware"].get<std::string>();
     if (!device["problem"].is_null()) out << "  " << device["problem"].get<std::string>();
     out << "\n";
   }

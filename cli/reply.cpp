@@ -44,8 +44,7 @@ int ExitStatusOf(Failure failure) {
 int Reply::Fail(Failure failure, const std::string& message) {
   m_err << m_program << ": " << TerminalSafe(message) << '\n';
   if (m_json && !m_failure) {
-    m_out << FailureJson(failure, message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-          << std::endl;
+    m_out << JsonLine(FailureJson(failure, message)) << std::endl;
   }
   if (!m_failure) m_failure = failure;
   return ExitStatusOf(*m_failure);

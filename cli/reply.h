@@ -43,9 +43,7 @@ class Reply {
   int Fail(Failure failure, const std::string& message);
   // The exit status of the failure said; 0 when none was.
   int Status() const;
-  bool Failed() const { return m_failure.has_value(); }
 
-  bool Json() const { return m_json; }
   std::ostream& Out() { return m_out; }
   std::ostream& Err() { return m_err; }
 
@@ -56,6 +54,13 @@ class Reply {
   std::string m_program;
   std::optional<Failure> m_failure;
 };
+
+// `answer` as one line of text (no line break). Text that is not UTF-8 (a
+// path of the user's, say) is written with replacement characters, never thrown on.
+template <typename Json>
+std::string JsonLine(const Json& answer) {
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // A success answer: `answer` with "ok": true in front.
 nlohmann::ordered_json Ok(const nlohmann::ordered_json& answer = nlohmann::ordered_json::object());

@@ -33,7 +33,7 @@ int RunBlink(const DeviceOptions& options, const std::string& state, std::ostrea
   auto device = OpenDevice::Open(options, reply);
   if (!device) return reply.Status();
   if (!Check(device->Session().BlinkLed(state == "on"), "blink", reply)) return reply.Status();
-  if (options.json) out << Ok({{"blink", state}}).dump() << "\n";
+  if (options.json) out << JsonLine(Ok({{"blink", state}})) << "\n";
   return kExitOk;
 }
 
@@ -50,7 +50,7 @@ int RunRegisterWrite(const DeviceOptions& options, const std::string& reg, const
   if (!device) return reply.Status();
   if (!Check(device->Session().WriteRegister(regByte, dataByte), "register-write", reply))
     return reply.Status();
-  if (options.json) out << Ok({{"register", int{*regByte}}, {"value", int{*dataByte}}}).dump() << "\n";
+  if (options.json) out << JsonLine(Ok({{"register", int{*regByte}}, {"value", int{*dataByte}}})) << "\n";
   return kExitOk;
 }
 

@@ -146,7 +146,7 @@ class Run {
           {"mode",
            m_session->Link().Mode() == updater::DeviceMode::Bootloader ? "bootloader" : "application"}};
       if (failure) result["error"] = {{"kind", FailureName(*failure)}, {"message", text}};
-      m_out << result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+      m_out << JsonLine(result) << '\n';
     } else if (!failure) {
       m_out << TerminalSafe(text) << '\n';
     }

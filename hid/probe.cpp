@@ -52,8 +52,4 @@ ProbeResult OpenFirstUpdaterMatch(Bus& bus, const UpdaterIdentities& identities)
   return OpenFirst(bus, [&](const DeviceInfo& info) { return identities.Matches(info); });
 }
 
-ProbeResult OpenFirstMatching(Bus& bus, const std::function<bool(const DeviceInfo&)>& matches) {
-  return OpenFirst(bus, matches);
-}
-
 }  // namespace hid

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +47,5 @@ struct UpdaterIdentities {
 
 // Opens the first interface in enumeration order that the updater matches.
 ProbeResult OpenFirstUpdaterMatch(Bus& bus, const UpdaterIdentities& identities);
-
-// Opens the first interface in enumeration order for which `matches` holds.
-ProbeResult OpenFirstMatching(Bus& bus, const std::function<bool(const DeviceInfo&)>& matches);
 
 }  // namespace hid

@@ -11,12 +11,8 @@ DeviceMode ModeOf(const hid::DeviceInfo& info) {
   return hid::identity::Bootloader.Matches(info) ? DeviceMode::Bootloader : DeviceMode::Application;
 }
 
-std::vector<AttachedDevice> AttachedDevices(const std::vector<hid::DeviceInfo>& listing) {
-  std::vector<AttachedDevice> devices;
-  for (const hid::DeviceInfo& info : listing) {
-    if (hid::identity::Updater.Matches(info)) devices.push_back({info.path, info.serialNumber, ModeOf(info)});
-  }
-  return devices;
+AttachedDevice AttachedOf(const hid::DeviceInfo& info) {
+  return {info.path, info.serialNumber, ModeOf(info)};
 }
 
 std::string DescribeAttached(const std::vector<AttachedDevice>& devices) {

@@ -27,8 +27,8 @@ struct AttachedDevice {
   friend bool operator==(const AttachedDevice&, const AttachedDevice&) = default;
 };
 
-// The updater's devices in `listing`, in enumeration order.
-std::vector<AttachedDevice> AttachedDevices(const std::vector<hid::DeviceInfo>& listing);
+// One of the updater's devices as the bus lists it.
+AttachedDevice AttachedOf(const hid::DeviceInfo& info);
 
 // "SIM001 (application mode), SIM002 (bootloader mode), a device without a
 // serial number (bootloader mode)", as UTF-8.

@@ -8,10 +8,12 @@ namespace updater {
 
 void UpdaterLink::Scan() {
   m_listed.clear();
+  m_attached.clear();
   for (hid::DeviceInfo& info : m_bus.Enumerate()) {
-    if (hid::identity::Updater.Matches(info)) m_listed.push_back(std::move(info));
+    if (!hid::identity::Updater.Matches(info)) continue;
+    m_attached.push_back(AttachedOf(info));
+    m_listed.push_back(std::move(info));
   }
-  m_attached = AttachedDevices(m_listed);
 }
 
 bool UpdaterLink::FindTheHid() {
