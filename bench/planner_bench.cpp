@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "config/planner/search.h"
+#include "core/planner/search.h"
 #include "planner/search_oracle.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using config::planner::SearchEnd;
-using config::planner::SearchOutcome;
-using config::planner::SearchOutputFrequency;
-using config::planner::SearchStats;
+using core::planner::SearchEnd;
+using core::planner::SearchOutcome;
+using core::planner::SearchOutputFrequency;
+using core::planner::SearchStats;
 
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -35,7 +35,7 @@ bool Same(const SearchOutcome& a, const SearchOutcome& b) {
 
 // Notes the longest wall-clock stretch between two calls (and from the start
 // to the first call).
-class StretchObserver : public config::planner::SearchObserver {
+class StretchObserver : public core::planner::SearchObserver {
  public:
   StretchObserver() : m_last(Clock::now()) {}
   bool Continue(double) override {

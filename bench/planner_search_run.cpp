@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/planner/search.h"
+#include "core/planner/search.h"
 #include "planner/search_oracle.h"
 
 int main(int argc, char** argv) {
@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double F = std::strtod(argv[argc - 1], nullptr);
-  const config::planner::SearchOutcome o =
-      literal ? planner_test::LiteralSearch(F) : config::planner::SearchOutputFrequency(F, nullptr);
+  const core::planner::SearchOutcome o =
+      literal ? planner_test::LiteralSearch(F) : core::planner::SearchOutputFrequency(F, nullptr);
   constexpr const char* kEnds[] = {"Exact", "Inexact", "Cancelled"};
   std::printf("%s %.17g N1_HS %d NC1_LS %d N2_HS %d N2_LS %d GPS %d\n", kEnds[static_cast<int>(o.end)],
               o.bestOutput, o.settings.N1_HS, o.settings.NC1_LS, o.settings.N2_HS, o.settings.N2_LS,

@@ -14,12 +14,12 @@
 #include <streambuf>
 
 #include "cli/progress_printer.h"
+#include "core/updater/session.h"
 #include "gui/file_chooser.h"
 #include "platform/clock.h"
 #include "sim/firmware_records.h"
 #include "sim/sim_bus.h"
-#include "updater/session.h"
-#include "updater/ui/frm_main.h"
+#include "updater/frm_main.h"
 
 namespace {
 
@@ -53,12 +53,12 @@ struct NullBuffer final : std::streambuf {
 };
 
 void CliRecords(benchmark::State& state) {
-  const updater::FirmwareImage image = updater::LoadFirmwareImage(ImagePath());
+  const core::updater::FirmwareImage image = core::updater::LoadFirmwareImage(ImagePath());
   for (auto _ : state) {
     platform::ManualClock clock;
     sim::SimBus bus(clock);
     bus.Add(QuickBootloader());
-    updater::UpdaterSession session(bus, clock);
+    core::updater::UpdaterSession session(bus, clock);
     session.StartLoad();
     while (auto pause = session.Step()) clock.Sleep(*pause);
     NullBuffer discard;
@@ -69,7 +69,7 @@ void CliRecords(benchmark::State& state) {
       printer.Show(session.View());
       clock.Sleep(*pause);
     }
-    if (session.LastOutcome() != updater::Outcome::Succeeded) state.SkipWithError("the update failed");
+    if (session.LastOutcome() != core::updater::Outcome::Succeeded) state.SkipWithError("the update failed");
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * image.records.size()));
 }
@@ -84,13 +84,13 @@ struct NoChooser final : gui::FileChooser {
 };
 
 void WindowRecords(benchmark::State& state) {
-  const std::size_t records = updater::LoadFirmwareImage(ImagePath()).records.size();
+  const std::size_t records = core::updater::LoadFirmwareImage(ImagePath()).records.size();
   NoChooser chooser;
   for (auto _ : state) {
     platform::ManualClock clock;
     sim::SimBus bus(clock);
     bus.Add(QuickBootloader());
-    updater::ui::frmMain window({bus, clock, ImagePath(), chooser});
+    updater::frmMain window({bus, clock, ImagePath(), chooser});
     window.Load();
     // Exposed, so that the bar's redraws paint as on a screen.
     for (int round = 0; round < 1000 && !window.windowHandle()->isExposed(); ++round) {

@@ -9,15 +9,15 @@
 
 #include "cli/option_checks.h"
 #include "cli/reply.h"
-#include "config/gps/clock_drift.h"
-#include "config/gps/ubx_parser.h"
+#include "core/gps/clock_drift.h"
+#include "core/gps/ubx_parser.h"
 #include "platform/user_file.h"
 #include "sim/sim_config.h"
 
 namespace cli {
 namespace {
 
-using namespace config::gps;
+using namespace core::gps;
 
 // Keys in the order they are written.
 using Json = nlohmann::ordered_json;
@@ -158,7 +158,7 @@ class StreamDecoder {
   // The parser holds a 32 KiB buffer: off the stack.
   std::unique_ptr<UbxParser> m_parser = std::make_unique<UbxParser>();
   ClockDriftFollower m_drift;
-  config::gps::DecodeOptions m_options;
+  core::gps::DecodeOptions m_options;
   std::uint64_t m_messages = 0;
 };
 

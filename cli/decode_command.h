@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "cli/exit_status.h"
-#include "config/gps/nav_decoder.h"
+#include "core/gps/nav_decoder.h"
 
 namespace CLI {
 class App;
@@ -33,9 +33,9 @@ int RunDecode(const DecodeOptions& options, std::istream& in, std::ostream& out,
 // One line (no line break) for one decoded message `name`. `driftSent` is
 // what the window would send with command 11 for a NAV-CLOCK event (as if a
 // device were connected; LastClockDrift starts at 0 with the stream).
-std::string FormatDecodeJson(std::string_view name, const config::gps::GpsEvent& event,
+std::string FormatDecodeJson(std::string_view name, const core::gps::GpsEvent& event,
                              std::optional<std::int16_t> driftSent);
-std::string FormatDecodeText(std::string_view name, const config::gps::GpsEvent& event,
+std::string FormatDecodeText(std::string_view name, const core::gps::GpsEvent& event,
                              std::optional<std::int16_t> driftSent);
 
 }  // namespace cli

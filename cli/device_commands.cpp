@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/option_checks.h"
-#include "config/planner/number_format.h"
-#include "config/planner/pll_fields.h"
-#include "config/settings/byte_text.h"
-#include "config/settings/fixed_lists.h"
+#include "core/planner/number_format.h"
+#include "core/planner/pll_fields.h"
+#include "core/settings/byte_text.h"
+#include "core/settings/fixed_lists.h"
 
 namespace cli {
 namespace {
@@ -26,24 +26,24 @@ const CLI::Validator kTimezone(
 
 const CLI::Validator kFrequency(
     [](std::string& text) {
-      return config::planner::ParseNumberSaturating(text, '.') ? std::string()
-                                                               : text + " is not a frequency in Hz";
+      return core::planner::ParseNumberSaturating(text, '.') ? std::string()
+                                                             : text + " is not a frequency in Hz";
     },
     "HZ");
 
-const CLI::Validator kBw(
-    [](std::string& text) { return PllValueProblem(config::planner::PllField::BW, text); }, "0..255");
+const CLI::Validator kBw([](std::string& text) { return PllValueProblem(core::planner::PllField::BW, text); },
+                         "0..255");
 
 }  // namespace
 
-std::string PllValueProblem(config::planner::PllField field, std::string_view text) {
-  const std::string name(config::planner::PllFieldName(field));
-  if (field == config::planner::PllField::BW) {
-    return config::planner::BwCode(text, '.')
+std::string PllValueProblem(core::planner::PllField field, std::string_view text) {
+  const std::string name(core::planner::PllFieldName(field));
+  if (field == core::planner::PllField::BW) {
+    return core::planner::BwCode(text, '.')
                ? std::string()
                : name + " " + std::string(text) + ": not a byte code: give a number from 0 to 255";
   }
-  return config::planner::ParseNumber(text, '.')
+  return core::planner::ParseNumber(text, '.')
              ? std::string()
              : name + " " + std::string(text) + ": not a number: give digits, as " + name + "=97600";
 }
@@ -52,7 +52,7 @@ std::optional<int> TimezoneEntry(std::string_view text) {
   std::string wanted(text);
   if (wanted == "+00:00" || wanted == "-00:00" || wanted == "00:00") wanted = "UTC";
   if (!wanted.empty() && (wanted.front() == '+' || wanted.front() == '-')) wanted = "UTC " + wanted;
-  const auto entries = config::settings::TimezoneOffsetEntries();
+  const auto entries = core::settings::TimezoneOffsetEntries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i] == wanted) return static_cast<int>(i);
   }

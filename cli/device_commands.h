@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/device_options.h"
-#include "config/planner/pll_layout.h"
+#include "core/planner/pll_layout.h"
 
 namespace CLI {
 class App;
@@ -28,7 +28,7 @@ std::optional<int> TimezoneEntry(std::string_view text);
 // naming the field and the accepted form; empty when it can. A divider beyond
 // its range is no problem here: it is clamped, with a warning, as the window
 // clamps it.
-std::string PllValueProblem(config::planner::PllField field, std::string_view text);
+std::string PllValueProblem(core::planner::PllField field, std::string_view text);
 
 // The options of `set`; each is applied only when given.
 struct SetOptions {

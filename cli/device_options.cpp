@@ -121,10 +121,10 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
     reply.Fail(Failure::Usage, error);
     return nullptr;
   }
-  device->m_session = std::make_unique<config::session::DeviceSession>(*device->m_bus, device->m_clock);
+  device->m_session = std::make_unique<core::session::DeviceSession>(*device->m_bus, device->m_clock);
   auto& session = *device->m_session;
 
-  const config::link::ScanResult scan = session.Scan();
+  const core::link::ScanResult scan = session.Scan();
   std::string attached;
   for (const std::string& listed : scan.serialNumbers) attached += " " + hid::Utf8FromLatin1(listed);
   // The device's serial number as it reports it: Latin-1, while the command line is UTF-8.
@@ -156,17 +156,17 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
 
   const std::string shown = hid::Utf8FromLatin1(serial);
   switch (session.Open(serial)) {
-    case config::link::FindOutcome::Opened:
+    case core::link::FindOutcome::Opened:
       break;
-    case config::link::FindOutcome::NoDevice:
+    case core::link::FindOutcome::NoDevice:
       reply.Fail(Failure::NotAttached, "no device with serial number " + shown + " is attached" +
                                            (attached.empty() ? std::string() : "; attached:" + attached));
       return nullptr;
-    case config::link::FindOutcome::NoPermission:
+    case core::link::FindOutcome::NoPermission:
       reply.Fail(Failure::NoPermission,
                  "device " + shown + " is attached, but you have no permission to open it: " + kUdevHint);
       return nullptr;
-    case config::link::FindOutcome::OpenFailed:
+    case core::link::FindOutcome::OpenFailed:
       reply.Fail(Failure::DeviceFailed, "device " + shown + " is attached but could not be opened");
       return nullptr;
   }

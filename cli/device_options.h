@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/reply.h"
-#include "config/session/device_session.h"
+#include "core/session/device_session.h"
 #include "hid/bus.h"
 #include "platform/clock.h"
 
@@ -55,8 +55,8 @@ class OpenDevice {
   // then the exit status).
   static std::unique_ptr<OpenDevice> Open(const DeviceOptions& options, Reply& reply);
 
-  config::session::DeviceSession& Session() { return *m_session; }
-  const config::session::DeviceState& State() const { return m_state; }
+  core::session::DeviceSession& Session() { return *m_session; }
+  const core::session::DeviceState& State() const { return m_state; }
   // The serial number as the device reports it (Latin-1 bytes).
   const std::string& Serial() const { return m_serial; }
   // Reads the settings again (after a change).
@@ -70,8 +70,8 @@ class OpenDevice {
   DeviceOptions m_options;
   platform::SteadyClock m_clock;
   std::unique_ptr<hid::Bus> m_bus;
-  std::unique_ptr<config::session::DeviceSession> m_session;
-  config::session::DeviceState m_state;
+  std::unique_ptr<core::session::DeviceSession> m_session;
+  core::session::DeviceState m_state;
   std::string m_serial;
   std::ostream* m_out = nullptr;  // where a failure at the close is answered in JSON
 };

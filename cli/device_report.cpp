@@ -4,16 +4,16 @@
 
 #include "cli/device_options.h"
 #include "cli/terminal_text.h"
-#include "config/planner/number_format.h"
-#include "config/planner/pll_fields.h"
-#include "config/planner/pll_layout.h"
-#include "config/settings/fixed_lists.h"
-#include "config/settings/identity_text.h"
+#include "core/planner/number_format.h"
+#include "core/planner/pll_fields.h"
+#include "core/planner/pll_layout.h"
+#include "core/settings/fixed_lists.h"
+#include "core/settings/identity_text.h"
 
 namespace cli {
 namespace {
 
-using config::settings::SettingsBlock;
+using core::settings::SettingsBlock;
 using Json = nlohmann::ordered_json;
 
 // The captions have the window's leading space; the answer does not.
@@ -22,33 +22,33 @@ std::string Trimmed(const std::string& caption) {
 }
 
 std::string Firmware(std::uint16_t versionNumber) {
-  return Trimmed(config::settings::VersionCaption(versionNumber));
+  return Trimmed(core::settings::VersionCaption(versionNumber));
 }
 
 // The output frequency of the dividers, as Out1Freq shows it ("" for a zero divider).
 std::string OutputHz(const SettingsBlock& block) {
-  return config::planner::ShowDerivedFrequencies(config::planner::ToFieldTexts(block.pll), '.').value_or("");
+  return core::planner::ShowDerivedFrequencies(core::planner::ToFieldTexts(block.pll), '.').value_or("");
 }
 
 Json OutputHzJson(const SettingsBlock& block) {
-  const double hz = config::planner::DerivedOutputHz(block.pll);
+  const double hz = core::planner::DerivedOutputHz(block.pll);
   if (!std::isfinite(hz)) return nullptr;
   // Whole frequencies as integers, as `plan` writes them.
   if (hz == std::floor(hz) && std::fabs(hz) < 9e15) return static_cast<std::int64_t>(hz);
   return hz;
 }
 
-std::string Framerate(const config::settings::TimecodeBlock& timecode) {
-  return std::string(config::settings::kFramerateEntries[static_cast<std::size_t>(
-      config::settings::FramerateEntryFromBits(timecode.frameRateIndex))]);
+std::string Framerate(const core::settings::TimecodeBlock& timecode) {
+  return std::string(core::settings::kFramerateEntries[static_cast<std::size_t>(
+      core::settings::FramerateEntryFromBits(timecode.frameRateIndex))]);
 }
 
 // The entry the window selects for the block's byte; a byte with no entry
 // leaves the list's first entry selected, as in the window.
-std::string Timezone(const config::settings::TimecodeBlock& timecode) {
-  const int entry = config::settings::TimezoneEntryFromByte(timecode.timeZone)
-                        .value_or(config::settings::kTimezoneSelectedAfterFill);
-  return config::settings::TimezoneOffsetEntries()[static_cast<std::size_t>(entry)];
+std::string Timezone(const core::settings::TimecodeBlock& timecode) {
+  const int entry = core::settings::TimezoneEntryFromByte(timecode.timeZone)
+                        .value_or(core::settings::kTimezoneSelectedAfterFill);
+  return core::settings::TimezoneOffsetEntries()[static_cast<std::size_t>(entry)];
 }
 
 Json OptionalText(const std::optional<std::string>& text) {
@@ -68,13 +68,13 @@ nlohmann::ordered_json ReportJson(const DeviceReport& report) {
   const SettingsBlock* block = state.block ? &*state.block : nullptr;
   json["output_enabled"] = block ? Json(block->outputEnabled) : Json(nullptr);
   json["drive_strength"] =
-      block ? Json(config::settings::kEnc1Entries[static_cast<std::size_t>(block->driveStrength)])
+      block ? Json(core::settings::kEnc1Entries[static_cast<std::size_t>(block->driveStrength)])
             : Json(nullptr);
   json["output_hz"] = block ? OutputHzJson(*block) : Json(nullptr);
   Json dividers = Json::object();
-  for (const auto& slot : config::planner::kPllLayout) {
-    dividers[std::string(config::planner::PllFieldName(slot.field))] =
-        block ? Json(config::planner::FieldOf(block->pll, slot.field)) : Json(nullptr);
+  for (const auto& slot : core::planner::kPllLayout) {
+    dividers[std::string(core::planner::PllFieldName(slot.field))] =
+        block ? Json(core::planner::FieldOf(block->pll, slot.field)) : Json(nullptr);
   }
   json["dividers"] = dividers;
   const bool timecode = block && block->timecode;
@@ -84,7 +84,7 @@ nlohmann::ordered_json ReportJson(const DeviceReport& report) {
   json["timecode_locked"] = state.timecodeLocked;
   Json locked = Json::array();
   if (state.timecodeLocked) {
-    for (const auto name : config::session::kTimecodeLockedControls) locked.push_back(name);
+    for (const auto name : core::session::kTimecodeLockedControls) locked.push_back(name);
   }
   json["locked_controls"] = locked;
   const auto& flags = report.statusFlags;
@@ -102,12 +102,12 @@ void PrintReport(const DeviceReport& report, std::ostream& out) {
   if (state.block) {
     const SettingsBlock& block = *state.block;
     out << "Output: " << (block.outputEnabled ? "enabled" : "disabled") << "\n";
-    out << "Drive strength: " << config::settings::kEnc1Entries[static_cast<std::size_t>(block.driveStrength)]
+    out << "Drive strength: " << core::settings::kEnc1Entries[static_cast<std::size_t>(block.driveStrength)]
         << "\n";
     out << "Output, Hz: " << OutputHz(block) << "\n";
-    for (const auto& slot : config::planner::kPllLayout) {
-      out << config::planner::PllFieldName(slot.field) << ": "
-          << config::planner::FieldOf(block.pll, slot.field) << "\n";
+    for (const auto& slot : core::planner::kPllLayout) {
+      out << core::planner::PllFieldName(slot.field) << ": " << core::planner::FieldOf(block.pll, slot.field)
+          << "\n";
     }
     if (block.timecode) {
       out << "Timecode: " << (block.timecode->on ? "enabled" : "disabled") << "\n";
@@ -135,8 +135,8 @@ void Answer(OpenDevice& device, bool json, std::ostream& out) {
   }
 }
 
-std::string Describe(config::session::SendStatus status) {
-  using config::session::SendStatus;
+std::string Describe(core::session::SendStatus status) {
+  using core::session::SendStatus;
   switch (status) {
     case SendStatus::Sent:
       return "sent";
@@ -156,12 +156,12 @@ std::string Describe(config::session::SendStatus status) {
   return {};
 }
 
-Failure FailureOf(config::session::SendStatus status) {
-  return status == config::session::SendStatus::TimecodeLocked ? Failure::Locked : Failure::DeviceFailed;
+Failure FailureOf(core::session::SendStatus status) {
+  return status == core::session::SendStatus::TimecodeLocked ? Failure::Locked : Failure::DeviceFailed;
 }
 
-bool Check(const config::session::SendOutcome& outcome, std::string_view command, Reply& reply) {
-  if (outcome.status == config::session::SendStatus::Sent) return true;
+bool Check(const core::session::SendOutcome& outcome, std::string_view command, Reply& reply) {
+  if (outcome.status == core::session::SendStatus::Sent) return true;
   reply.Fail(FailureOf(outcome.status), std::string(command) + " not done: " + Describe(outcome.status));
   return false;
 }

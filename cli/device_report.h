@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/reply.h"
-#include "config/session/device_session.h"
+#include "core/session/device_session.h"
 
 namespace cli {
 
@@ -15,7 +15,7 @@ namespace cli {
 // with the lock flags of one input report (nullopt: none arrived).
 struct DeviceReport {
   std::string serial;
-  const config::session::DeviceState& state;
+  const core::session::DeviceState& state;
   std::optional<std::uint8_t> statusFlags;
 };
 
@@ -36,12 +36,12 @@ class OpenDevice;
 void Answer(OpenDevice& device, bool json, std::ostream& out);
 
 // Why a command sent nothing, or that the device refused it, for stderr.
-std::string Describe(config::session::SendStatus status);
+std::string Describe(core::session::SendStatus status);
 
 // The failure a command's status stands for (a lock, or the device's).
-Failure FailureOf(config::session::SendStatus status);
+Failure FailureOf(core::session::SendStatus status);
 
 // True when the command went out and the device took it; else says why through `reply`.
-bool Check(const config::session::SendOutcome& outcome, std::string_view command, Reply& reply);
+bool Check(const core::session::SendOutcome& outcome, std::string_view command, Reply& reply);
 
 }  // namespace cli

@@ -4,7 +4,7 @@
 
 namespace cli {
 
-GpsBridge::GpsBridge(config::session::DeviceSession& session, std::string serial, FanOut& readers,
+GpsBridge::GpsBridge(core::session::DeviceSession& session, std::string serial, FanOut& readers,
                      std::ostream& notes)
     : m_session(session),
       m_serial(std::move(serial)),
@@ -26,7 +26,7 @@ std::chrono::milliseconds GpsBridge::Round() {
             << " is gone; waiting for it to come back\n";
   }
   m_session.Scan();
-  if (m_session.Open(m_serial) == config::link::FindOutcome::Opened) {
+  if (m_session.Open(m_serial) == core::link::FindOutcome::Opened) {
     const auto state = m_session.ReadDeviceSettings();
     m_notes << "quorvel-cli gps-forward: device " << TerminalText(m_serial) << " is back"
             << (state && state->block ? "" : ", but its settings could not be read") << "\n";
@@ -40,7 +40,7 @@ void GpsBridge::Forward(std::span<const std::uint8_t> read) {
       m_forwarder.Feed(read, m_session.Link().InputReportByteLength(), m_session.Connected());
   Note(m_readers.Send(forwarded.frames));
   for (const std::int16_t drift : forwarded.drifts) {
-    const auto payload = config::gps::ClockDriftPayload(drift);
+    const auto payload = core::gps::ClockDriftPayload(drift);
     m_session.SendClockDrift(payload);
     m_session.ReadDeviceSettings();
   }

@@ -8,7 +8,7 @@
 
 #include "cli/fan_out.h"
 #include "cli/stream_forwarder.h"
-#include "config/session/device_session.h"
+#include "core/session/device_session.h"
 
 namespace cli {
 
@@ -27,8 +27,7 @@ class GpsBridge {
   static constexpr std::size_t kReadRequest = 34000;
 
   // `session` is open on the device `serial` and its settings were read back.
-  GpsBridge(config::session::DeviceSession& session, std::string serial, FanOut& readers,
-            std::ostream& notes);
+  GpsBridge(core::session::DeviceSession& session, std::string serial, FanOut& readers, std::ostream& notes);
 
   // One round; returns how long to wait for the next one.
   std::chrono::milliseconds Round();
@@ -37,7 +36,7 @@ class GpsBridge {
   void Forward(std::span<const std::uint8_t> read);
   void Note(const std::vector<FanOut::Change>& changes);
 
-  config::session::DeviceSession& m_session;
+  core::session::DeviceSession& m_session;
   std::string m_serial;
   FanOut& m_readers;
   std::ostream& m_notes;

@@ -6,7 +6,7 @@
 #include "cli/exit_status.h"
 #include "cli/reply.h"
 #include "cli/terminal_text.h"
-#include "config/settings/identity_text.h"
+#include "core/settings/identity_text.h"
 #include "hid/device_identity.h"
 
 namespace cli {
@@ -38,7 +38,7 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
       problem = opened.error == hid::OpenError::NoPermission ? std::string("no permission: ") + kUdevHint
                                                              : "cannot be opened";
     }
-    std::string firmware = config::settings::VersionCaption(info.releaseNumber);
+    std::string firmware = core::settings::VersionCaption(info.releaseNumber);
     firmware.erase(0, 1);  // the caption's leading space
     devices.push_back(
         {{"serial",

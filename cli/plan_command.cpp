@@ -7,15 +7,15 @@
 #include <system_error>
 
 #include "cli/option_checks.h"
-#include "config/planner/number_format.h"
-#include "config/planner/plan_messages.h"
+#include "core/planner/number_format.h"
+#include "core/planner/plan_messages.h"
 
 namespace cli {
 namespace {
 
-using config::planner::PlanOutcome;
-using config::planner::PlanResult;
-using config::planner::PllValues;
+using core::planner::PlanOutcome;
+using core::planner::PlanResult;
+using core::planner::PllValues;
 
 // Frequencies on the command line are read in the C locale.
 constexpr char kSeparator = '.';
@@ -108,7 +108,7 @@ std::string FormatPlanText(std::string_view input, const PlanResult& result) {
     line += std::to_string(field.value);
   }
   const Error error = ErrorOf(result);
-  using config::planner::FormatNumber;
+  using core::planner::FormatNumber;
   line += " output=" + FormatNumber(result.outputHz, kSeparator) + " Hz";
   line += " error=" + FormatNumber(error.hz, kSeparator) + " Hz (" + FormatNumber(error.ppb, kSeparator) +
           " ppb)";
@@ -142,19 +142,19 @@ std::string FormatPlanJson(std::string_view input, const PlanResult& result) {
 }
 
 PlanResult PlanFrequency(std::string_view text) {
-  PlanResult result = config::planner::Plan(text, kSeparator);
+  PlanResult result = core::planner::Plan(text, kSeparator);
   if (result.outcome != PlanOutcome::Invalid) return result;
   // The planner does not read a figure beyond the range of a double; as a
   // frequency it is beyond the reachable range too, on its side.
-  const auto beyond = config::planner::ParseNumberSaturating(text, kSeparator);
+  const auto beyond = core::planner::ParseNumberSaturating(text, kSeparator);
   if (!beyond) return result;
   result.requestedHz = *beyond;
-  if (config::planner::IsTooHigh(*beyond)) {
+  if (core::planner::IsTooHigh(*beyond)) {
     result.outcome = PlanOutcome::TooHigh;
-    result.message = config::planner::TooHighMessage(kSeparator);
+    result.message = core::planner::TooHighMessage(kSeparator);
   } else {
     result.outcome = PlanOutcome::TooLow;
-    result.message = config::planner::TooLowMessage(kSeparator);
+    result.message = core::planner::TooLowMessage(kSeparator);
   }
   return result;
 }

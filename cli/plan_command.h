@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "config/planner/plan.h"
+#include "core/planner/plan.h"
 
 namespace CLI {
 class App;
@@ -40,13 +40,13 @@ std::vector<std::string> ArgumentsToParse(const CLI::App& plan, std::vector<std:
 int RunPlan(const PlanOptions& options, std::istream& in, std::ostream& out);
 
 // Plans the frequency typed as `text` (read with '.') as
-// config::planner::Plan does, except that a figure beyond the range of a
+// core::planner::Plan does, except that a figure beyond the range of a
 // double is TooHigh or TooLow on its side ("1e400", "1e-400"), not Invalid.
-config::planner::PlanResult PlanFrequency(std::string_view text);
+core::planner::PlanResult PlanFrequency(std::string_view text);
 
 // The outcome as the output names it: "preset", "exact", "inexact",
 // "too_low", "too_high", "invalid".
-std::string_view OutcomeName(config::planner::PlanOutcome outcome);
+std::string_view OutcomeName(core::planner::PlanOutcome outcome);
 
 // Shortest fixed-notation text that reads back as the same double
 // (77777777.6875, 10000000, -0.0125000029802322...).
@@ -56,12 +56,12 @@ std::string ShortestNumber(double value);
 // settings, the output and its error in Hz and ppb, then for inexact the
 // question the window asks; or the message when there are no settings. The
 // question's paragraphs are joined by ". ".
-std::string FormatPlanText(std::string_view input, const config::planner::PlanResult& result);
+std::string FormatPlanText(std::string_view input, const core::planner::PlanResult& result);
 
 // One JSON object (no line break) with every key on every outcome, in this
 // order: "input", "outcome", the eight settings, "output_hz", "error_hz",
 // "error_ppb" (null without settings) and "message" (null for preset and
 // exact).
-std::string FormatPlanJson(std::string_view input, const config::planner::PlanResult& result);
+std::string FormatPlanJson(std::string_view input, const core::planner::PlanResult& result);
 
 }  // namespace cli

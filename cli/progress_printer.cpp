@@ -5,19 +5,19 @@
 namespace cli {
 namespace {
 
-const char* PhaseName(updater::Phase phase) {
+const char* PhaseName(core::updater::Phase phase) {
   switch (phase) {
-    case updater::Phase::Idle:
+    case core::updater::Phase::Idle:
       return "idle";
-    case updater::Phase::Switching:
+    case core::updater::Phase::Switching:
       return "switching";
-    case updater::Phase::WaitingForBootloader:
+    case core::updater::Phase::WaitingForBootloader:
       return "waiting_for_bootloader";
-    case updater::Phase::Transfer:
+    case core::updater::Phase::Transfer:
       return "transfer";
-    case updater::Phase::Finishing:
+    case core::updater::Phase::Finishing:
       return "finishing";
-    case updater::Phase::Done:
+    case core::updater::Phase::Done:
       return "done";
   }
   return "?";
@@ -25,13 +25,13 @@ const char* PhaseName(updater::Phase phase) {
 
 }  // namespace
 
-void ProgressPrinter::Show(const updater::ViewState& view) {
+void ProgressPrinter::Show(const core::updater::ViewState& view) {
   // A line for each caption a flow shows; the idle caption (a device already
   // in its bootloader keeps it until the transfer) is none.
-  if (view.button != m_caption && view.button != updater::kIdleCaption &&
-      view.phase != updater::Phase::Idle && view.problem.empty()) {
+  if (view.button != m_caption && view.button != core::updater::kIdleCaption &&
+      view.phase != core::updater::Phase::Idle && view.problem.empty()) {
     m_caption = view.button;
-    m_transferShown = view.phase == updater::Phase::Transfer;
+    m_transferShown = view.phase == core::updater::Phase::Transfer;
     Finish();
     if (m_style == ProgressStyle::Json) {
       m_out << nlohmann::json{{"event", "phase"}, {"phase", PhaseName(view.phase)}, {"caption", view.button}}
@@ -44,7 +44,7 @@ void ProgressPrinter::Show(const updater::ViewState& view) {
   }
   // The progress once the transfer's caption is out, so that no empty bar
   // stands before it.
-  if (view.phase != updater::Phase::Transfer || !m_transferShown || view.recordTotal < 2) return;
+  if (view.phase != core::updater::Phase::Transfer || !m_transferShown || view.recordTotal < 2) return;
   // Out of the whole records, so that the last one shows 100 %.
   const std::uint32_t records = view.recordTotal - 1;
   const int percent = static_cast<int>(100ull * view.recordsSent / records);

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "updater/session.h"
+#include "core/updater/session.h"
 
 namespace cli {
 
@@ -19,7 +19,7 @@ enum class ProgressStyle {
 class ProgressPrinter {
  public:
   ProgressPrinter(std::ostream& out, ProgressStyle style) : m_out(out), m_style(style) {}
-  void Show(const updater::ViewState& view);
+  void Show(const core::updater::ViewState& view);
   // Ends a bar line.
   void Finish();
 

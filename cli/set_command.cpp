@@ -7,17 +7,17 @@
 #include "cli/device_report.h"
 #include "cli/exit_status.h"
 #include "cli/plan_command.h"
-#include "config/planner/number_format.h"
-#include "config/planner/plan.h"
-#include "config/planner/pll_layout.h"
-#include "config/settings/fixed_lists.h"
-#include "config/settings/settings_block.h"
+#include "core/planner/number_format.h"
+#include "core/planner/plan.h"
+#include "core/planner/pll_layout.h"
+#include "core/settings/fixed_lists.h"
+#include "core/settings/settings_block.h"
 
 namespace cli {
 namespace {
 
-using config::planner::PllFieldTexts;
-using config::session::SendStatus;
+using core::planner::PllFieldTexts;
+using core::session::SendStatus;
 
 template <std::size_t N>
 int IndexOf(const std::array<std::string_view, N>& entries, std::string_view wanted) {
@@ -35,9 +35,9 @@ bool ApplyDividers(const std::string& list, PllFieldTexts& texts, std::string& p
     const std::size_t end = std::min(list.find(',', start), list.size());
     const std::string item = list.substr(start, end - start);
     const std::size_t equals = item.find('=');
-    const config::planner::PllSlot* named = nullptr;
-    for (const auto& slot : config::planner::kPllLayout) {
-      if (equals != std::string::npos && item.substr(0, equals) == config::planner::PllFieldName(slot.field))
+    const core::planner::PllSlot* named = nullptr;
+    for (const auto& slot : core::planner::kPllLayout) {
+      if (equals != std::string::npos && item.substr(0, equals) == core::planner::PllFieldName(slot.field))
         named = &slot;
     }
     if (named == nullptr) {
@@ -48,7 +48,7 @@ bool ApplyDividers(const std::string& list, PllFieldTexts& texts, std::string& p
     const std::string value = item.substr(equals + 1);
     problem = PllValueProblem(named->field, value);
     if (!problem.empty()) return false;
-    config::planner::FieldOf(changed, named->field) = value;
+    core::planner::FieldOf(changed, named->field) = value;
     start = end + 1;
   }
   texts = changed;
@@ -71,14 +71,14 @@ std::string InexactFinding(const std::string& question) {
 
 // The settings the planner chose for --frequency, or the exit status.
 std::optional<PllFieldTexts> PlannedSettings(const SetOptions& set, Reply& reply) {
-  using config::planner::PlanOutcome;
-  const config::planner::PlanResult plan = PlanFrequency(*set.frequency);
+  using core::planner::PlanOutcome;
+  const core::planner::PlanResult plan = PlanFrequency(*set.frequency);
   switch (plan.outcome) {
     case PlanOutcome::Preset:
     case PlanOutcome::Exact:
-      return config::planner::ToFieldTexts(*plan.settings);
+      return core::planner::ToFieldTexts(*plan.settings);
     case PlanOutcome::Inexact:
-      if (set.acceptInexact && plan.settings) return config::planner::ToFieldTexts(*plan.settings);
+      if (set.acceptInexact && plan.settings) return core::planner::ToFieldTexts(*plan.settings);
       // The window's question without its line breaks and without the question itself.
       reply.Fail(Failure::Inexact, InexactFinding(plan.message->text) +
                                        "; not set: pass --accept-inexact to take the nearest frequency");
@@ -95,12 +95,11 @@ std::optional<PllFieldTexts> PlannedSettings(const SetOptions& set, Reply& reply
 }
 
 // The timecode choice the window would show after the user's changes.
-config::session::TimecodeChoice TimecodeAfter(const config::settings::TimecodeBlock& shown,
-                                              const SetOptions& set) {
-  config::session::TimecodeChoice choice{shown.on,
-                                         config::settings::FramerateEntryFromBits(shown.frameRateIndex),
-                                         config::settings::TimezoneEntryFromByte(shown.timeZone)
-                                             .value_or(config::settings::kTimezoneSelectedAfterFill)};
+core::session::TimecodeChoice TimecodeAfter(const core::settings::TimecodeBlock& shown,
+                                            const SetOptions& set) {
+  core::session::TimecodeChoice choice{shown.on, core::settings::FramerateEntryFromBits(shown.frameRateIndex),
+                                       core::settings::TimezoneEntryFromByte(shown.timeZone)
+                                           .value_or(core::settings::kTimezoneSelectedAfterFill)};
   if (set.timecode) choice.on = *set.timecode == "on";
   if (set.framerate) choice.framerateEntry = IndexOf(kFramerates, *set.framerate);
   if (set.timezone) choice.timezoneEntry = *TimezoneEntry(*set.timezone);
@@ -119,7 +118,7 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
       return reply.Fail(Failure::Usage, "--dividers: " + problem);
     }
   }
-  if (set.frequency && !config::planner::ParseNumberSaturating(*set.frequency, '.')) {
+  if (set.frequency && !core::planner::ParseNumberSaturating(*set.frequency, '.')) {
     return reply.Fail(Failure::Usage, "--frequency: " + *set.frequency + " is not a frequency");
   }
 
@@ -146,7 +145,7 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
       return reply.Fail(Failure::Locked, "frequency not set: " + Describe(SendStatus::TimecodeLocked) +
                                              "; nothing was changed");
     }
-    texts = config::planner::ToFieldTexts(block.pll);
+    texts = core::planner::ToFieldTexts(block.pll);
     if (set.frequency) {
       auto planned = PlannedSettings(set, reply);
       if (!planned) return reply.Status();
@@ -159,7 +158,7 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
 
   if (set.output && !Check(session.SetOutput(*set.output == "on"), "--output", reply)) return reply.Status();
   if (set.drive &&
-      !Check(session.SetDriveStrength(IndexOf(config::settings::kEnc1Entries, *set.drive)), "--drive", reply))
+      !Check(session.SetDriveStrength(IndexOf(core::settings::kEnc1Entries, *set.drive)), "--drive", reply))
     return reply.Status();
   if (timecodeWanted) {
     const auto choice = TimecodeAfter(*block.timecode, set);
@@ -172,15 +171,15 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
   if (texts) {
     const auto written = session.WritePllSettings(*texts, '.');
     for (const auto field : written.clampedFields) {
-      err << "quorvel-cli: warning: " << config::planner::PllFieldName(field) << " "
-          << config::planner::FieldOf(*texts, field) << " was clamped to "
-          << config::planner::FieldOf(written.texts, field) << "\n";
+      err << "quorvel-cli: warning: " << core::planner::PllFieldName(field) << " "
+          << core::planner::FieldOf(*texts, field) << " was clamped to "
+          << core::planner::FieldOf(written.texts, field) << "\n";
     }
     if (written.status != SendStatus::Sent) {
       return reply.Fail(
           written.invalidField ? Failure::Usage : FailureOf(written.status),
           "frequency not set: " + (written.invalidField
-                                       ? std::string(config::planner::PllFieldName(*written.invalidField)) +
+                                       ? std::string(core::planner::PllFieldName(*written.invalidField)) +
                                              " is not a number the device can take"
                                        : Describe(written.status)));
     }

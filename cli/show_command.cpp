@@ -3,7 +3,7 @@
 #include "cli/device_commands.h"
 #include "cli/device_report.h"
 #include "cli/exit_status.h"
-#include "config/settings/byte_text.h"
+#include "core/settings/byte_text.h"
 
 namespace cli {
 
@@ -20,7 +20,7 @@ int RunFactory(const DeviceOptions& options, std::ostream& out, std::ostream& er
   auto device = OpenDevice::Open(options, reply);
   if (!device) return reply.Status();
   const auto outcome = device->Session().Factory();
-  if (outcome.status != config::session::SendStatus::Sent) {
+  if (outcome.status != core::session::SendStatus::Sent) {
     return reply.Fail(FailureOf(outcome.status), "factory defaults not set: " + Describe(outcome.status));
   }
   if (!device->Reread(reply)) return reply.Status();
@@ -40,8 +40,8 @@ int RunBlink(const DeviceOptions& options, const std::string& state, std::ostrea
 int RunRegisterWrite(const DeviceOptions& options, const std::string& reg, const std::string& data,
                      std::ostream& out, std::ostream& err) {
   Reply reply(options.json, out, err);
-  const auto regByte = config::settings::ParseByteText(reg, '.');
-  const auto dataByte = config::settings::ParseByteText(data, '.');
+  const auto regByte = core::settings::ParseByteText(reg, '.');
+  const auto dataByte = core::settings::ParseByteText(data, '.');
   if (!regByte || !dataByte) {
     return reply.Fail(Failure::Usage, std::string("register-write: ") + (!regByte ? "REG" : "DATA") +
                                           " is not a byte: give a number from 0 to 255, or &H00 to &HFF");

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "config/gps/clock_drift.h"
-#include "config/gps/ubx_parser.h"
+#include "core/gps/clock_drift.h"
+#include "core/gps/ubx_parser.h"
 
 namespace cli {
 
@@ -28,8 +28,8 @@ class StreamForwarder {
   ForwardedRead Feed(std::span<const std::uint8_t> read, std::size_t reportLength, bool connected);
 
  private:
-  std::unique_ptr<config::gps::UbxParser> m_parser;  // 32 KiB: off the stack
-  config::gps::ClockDriftFollower m_drift;
+  std::unique_ptr<core::gps::UbxParser> m_parser;  // 32 KiB: off the stack
+  core::gps::ClockDriftFollower m_drift;
 };
 
 }  // namespace cli

@@ -13,16 +13,16 @@
 #include "cli/progress_printer.h"
 #include "cli/reply.h"
 #include "cli/terminal_text.h"
+#include "core/updater/reports.h"
+#include "core/updater/session.h"
 #include "hid/latin1.h"
 #include "platform/termination_signals.h"
-#include "updater/reports.h"
-#include "updater/session.h"
 
 namespace cli {
 namespace {
 
-using updater::Outcome;
-using updater::Start;
+using core::updater::Outcome;
+using core::updater::Start;
 
 // SIGINT, SIGTERM and SIGHUP end a running flow as the window's close does
 // (a record transfer runs to its end); the command then ends by the signal,
@@ -31,7 +31,7 @@ int g_signal = 0;
 
 // Drives the session's flow on the real clock to its end.
 template <typename OnStep>
-void RunFlow(updater::UpdaterSession& session, platform::Clock& clock, OnStep onStep) {
+void RunFlow(core::updater::UpdaterSession& session, platform::Clock& clock, OnStep onStep) {
   platform::termination_signals::Install();
   while (auto pause = session.Step()) {
     if (g_signal == 0) g_signal = platform::termination_signals::Caught();
@@ -50,7 +50,7 @@ std::string DefaultImage() {
 }
 
 // The flows' next steps in this program's own commands.
-updater::NextSteps NextSteps(const std::optional<std::string>& serial) {
+core::updater::NextSteps NextSteps(const std::optional<std::string>& serial) {
   const std::string device = serial ? " --serial " + hid::Utf8FromLatin1(*serial) : std::string();
   return {"Run quorvel-cli update" + device + " again.", "run quorvel-cli show" + device};
 }
@@ -86,29 +86,29 @@ class Run {
         return false;
       }
     }
-    m_session = std::make_unique<updater::UpdaterSession>(*m_bus, m_clock, serial);
+    m_session = std::make_unique<core::updater::UpdaterSession>(*m_bus, m_clock, serial);
     m_session->StartLoad();
-    RunFlow(*m_session, m_clock, [](const updater::ViewState&) {});
+    RunFlow(*m_session, m_clock, [](const core::updater::ViewState&) {});
     auto& link = m_session->Link();
     if (link.Connected) {
       m_session->SetNextSteps(NextSteps(link.FollowedSerial()));
       return true;
     }
-    const std::string attached = updater::DescribeAttached(link.Attached());
+    const std::string attached = core::updater::DescribeAttached(link.Attached());
     switch (link.LastChoice()) {
-      case updater::Choice::Several:
+      case core::updater::Choice::Several:
         status = m_reply.Fail(Failure::SeveralDevices,
                               "several devices are attached; choose one with --serial: " + attached);
         break;
-      case updater::Choice::NoSuchSerial:
+      case core::updater::Choice::NoSuchSerial:
         status = m_reply.Fail(Failure::NotAttached, "no device with serial number " + *m_options.serial +
                                                         " is attached; attached: " + attached);
         break;
-      case updater::Choice::One:
+      case core::updater::Choice::One:
         status = m_reply.Fail(Failure::DeviceFailed,
                               "device " + attached + " is attached but could not be opened: " + kUdevHint);
         break;
-      case updater::Choice::None:
+      case core::updater::Choice::None:
         status = m_reply.Fail(
             Failure::NoDevice,
             "no device found in application or bootloader mode; check the cable and the udev rule");
@@ -118,7 +118,7 @@ class Run {
     return false;
   }
 
-  updater::UpdaterSession& Session() { return *m_session; }
+  core::updater::UpdaterSession& Session() { return *m_session; }
   platform::Clock& Clock() { return m_clock; }
 
   // Prints the result, writes the simulation state, returns the status.
@@ -144,7 +144,7 @@ class Run {
           {"version", Trimmed(captions.version)},
           {"firmware", Trimmed(captions.version)},
           {"mode",
-           m_session->Link().Mode() == updater::DeviceMode::Bootloader ? "bootloader" : "application"}};
+           m_session->Link().Mode() == core::updater::DeviceMode::Bootloader ? "bootloader" : "application"}};
       if (failure) result["error"] = {{"kind", FailureName(*failure)}, {"message", text}};
       m_out << JsonLine(result) << '\n';
     } else if (!failure) {
@@ -161,7 +161,7 @@ class Run {
   Reply m_reply;
   platform::SteadyClock m_clock;
   std::unique_ptr<hid::Bus> m_bus;
-  std::unique_ptr<updater::UpdaterSession> m_session;
+  std::unique_ptr<core::updater::UpdaterSession> m_session;
 };
 
 }  // namespace
@@ -195,9 +195,9 @@ std::optional<int> UpdaterCommands::RunParsed(std::ostream& out, std::ostream& e
 
 int UpdaterCommands::RunUpdate(std::ostream& out, std::ostream& err) {
   // The image first: a file that cannot be sent touches no device.
-  const auto image = updater::LoadFirmwareImage(m_image.empty() ? DefaultImage() : m_image);
+  const auto image = core::updater::LoadFirmwareImage(m_image.empty() ? DefaultImage() : m_image);
   if (!image.Sendable())
-    return Reply(m_device.json, out, err).Fail(Failure::BadImage, updater::DescribeImage(image));
+    return Reply(m_device.json, out, err).Fail(Failure::BadImage, core::updater::DescribeImage(image));
   Run run(m_device, out, err);
   int status = kExitOk;
   if (!run.Connect(status)) return status;
@@ -208,7 +208,8 @@ int UpdaterCommands::RunUpdate(std::ostream& out, std::ostream& err) {
   if (run.Session().StartUpgrade(image) != Start::Started) {
     return run.Report(Failure::BadImage, run.Session().View().problem);
   }
-  RunFlow(run.Session(), run.Clock(), [&printer](const updater::ViewState& view) { printer.Show(view); });
+  RunFlow(run.Session(), run.Clock(),
+          [&printer](const core::updater::ViewState& view) { printer.Show(view); });
   printer.Finish();
   const auto& view = run.Session().View();
   if (run.Session().LastOutcome() == Outcome::Succeeded) {
@@ -222,7 +223,7 @@ int UpdaterCommands::RunBootloader(std::ostream& out, std::ostream& err) {
   int status = kExitOk;
   if (!run.Connect(status)) return status;
   run.Session().StartForceBootloader();
-  RunFlow(run.Session(), run.Clock(), [](const updater::ViewState&) {});
+  RunFlow(run.Session(), run.Clock(), [](const core::updater::ViewState&) {});
   if (run.Session().LastOutcome() == Outcome::Succeeded) {
     return run.Report(std::nullopt, "The device is in bootloader mode.");
   }
@@ -230,20 +231,20 @@ int UpdaterCommands::RunBootloader(std::ostream& out, std::ostream& err) {
 }
 
 int UpdaterCommands::RunSetSerial(std::ostream& out, std::ostream& err) {
-  if (const std::string problem = updater::SerialNumberProblem(m_serialNumber); !problem.empty()) {
+  if (const std::string problem = core::updater::SerialNumberProblem(m_serialNumber); !problem.empty()) {
     return Reply(m_device.json, out, err)
         .Fail(Failure::Usage, "set-serial " + m_serialNumber + ": " + problem);
   }
-  if (m_serialNumber.size() > updater::kSerialNumberLength) {
+  if (m_serialNumber.size() > core::updater::kSerialNumberLength) {
     err << "quorvel-cli: set-serial: a serial number has six characters; only "
-        << m_serialNumber.substr(0, updater::kSerialNumberLength) << " is sent\n";
+        << m_serialNumber.substr(0, core::updater::kSerialNumberLength) << " is sent\n";
   }
   Run run(m_device, out, err);
   int status = kExitOk;
   if (!run.Connect(status)) return status;
   run.Session().StartSetSerialNumber(m_serialNumber);
-  RunFlow(run.Session(), run.Clock(), [](const updater::ViewState&) {});
-  const updater::SerialNumberResult& result = run.Session().LastSerialNumber();
+  RunFlow(run.Session(), run.Clock(), [](const core::updater::ViewState&) {});
+  const core::updater::SerialNumberResult& result = run.Session().LastSerialNumber();
   if (!result.delivered) {
     return run.Report(Failure::DeviceFailed, "The device refused the serial-number report for " +
                                                  result.sent + "; its serial number could not be set.");

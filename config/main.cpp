@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "config/gps/map_host.h"
-#include "config/gps/ui/timedated_clock.h"
-#include "config/planner/ui/search_runner.h"
-#include "config/session/device_session.h"
+#include "config/gps/timedated_clock.h"
+#include "config/planner/search_runner.h"
+#include "config/widgets/prompter.h"
 #include "config/window/frm_main.h"
-#include "config/window/prompter.h"
+#include "core/gps/map_host.h"
+#include "core/session/device_session.h"
 #include "gui/device_bus.h"
 #include "gui/file_chooser.h"
 #include "gui/program_options.h"
@@ -32,8 +32,8 @@ std::optional<std::string> MapHost(const gui::ProgramOptions& options) {
   QString text = qEnvironmentVariable("QUORVEL_MAP_HOST");
   if (options.extra.contains(QStringLiteral("map-host")))
     text = options.extra.value(QStringLiteral("map-host"));
-  if (text.isEmpty()) return std::string(config::gps::kDefaultMapHost);
-  auto host = config::gps::ParseMapHost(text.toStdString());
+  if (text.isEmpty()) return std::string(core::gps::kDefaultMapHost);
+  auto host = core::gps::ParseMapHost(text.toStdString());
   if (!host) {
     std::fprintf(stderr, "the map host must be a host name, as www.google.com or host:port, not \"%s\"\n",
                  qPrintable(text));
@@ -69,10 +69,10 @@ int Run(int argc, char* argv[]) {
     return 2;
   }
 
-  config::window::MessageBoxPrompter prompter;
-  config::session::DeviceSession session(*bus, clock);
+  config::widgets::MessageBoxPrompter prompter;
+  core::session::DeviceSession session(*bus, clock);
   // A simulated receiver's time never reaches the PC clock.
-  config::gps::ui::TimedatedClock systemClock;
+  config::gps::TimedatedClock systemClock;
   config::window::frmMain window(
       {session, prompter, clock, nullptr, options->simulate ? nullptr : &systemClock, *mapHost});
   // SIGTERM, SIGINT and SIGHUP close the window (its unload runs), then end
@@ -82,7 +82,7 @@ int Run(int argc, char* argv[]) {
     gui::EndProgram(0, *options, *bus, kProgram);
   });
   if (options->searchPauseMs > 0) {
-    window.findChild<config::planner::ui::SearchRunner*>(QStringLiteral("SearchRunner"))
+    window.findChild<config::planner::SearchRunner*>(QStringLiteral("SearchRunner"))
         ->SetPauseAtEachReport(std::chrono::milliseconds(options->searchPauseMs));
   }
   window.Load();

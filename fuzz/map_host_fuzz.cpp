@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/gps/map_host.h"
+#include "core/gps/map_host.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool valid = colon == std::string_view::npos
                          ? IsHostName(text)
                          : IsHostName(text.substr(0, colon)) && IsPort(text.substr(colon + 1));
-  const auto host = config::gps::ParseMapHost(text);
+  const auto host = core::gps::ParseMapHost(text);
   if (host.has_value() != valid) __builtin_trap();
   if (host && *host != text) __builtin_trap();
   return 0;

@@ -5,20 +5,20 @@
 #include <span>
 #include <string_view>
 
-#include "config/settings/identity_text.h"
-#include "config/settings/settings_block.h"
+#include "core/settings/identity_text.h"
+#include "core/settings/settings_block.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const auto version = static_cast<std::uint16_t>(data[0] | (data[1] << 8));
   const std::span<const std::uint8_t> report(data + 2, size - 2);
-  const auto block = config::settings::DecodeSettingsBlock(report, version);
-  if (block.has_value() != (report.size() >= config::settings::kSettingsBlockLength)) __builtin_trap();
+  const auto block = core::settings::DecodeSettingsBlock(report, version);
+  if (block.has_value() != (report.size() >= core::settings::kSettingsBlockLength)) __builtin_trap();
   if (block && (block->driveStrength < 0 || block->driveStrength > 3)) __builtin_trap();
 
   const std::string_view text(reinterpret_cast<const char*>(report.data()), report.size());
-  config::settings::ManufacturerCaption(text);
-  config::settings::ProductCaption(text);
-  config::settings::VersionCaption(version);
+  core::settings::ManufacturerCaption(text);
+  core::settings::ProductCaption(text);
+  core::settings::VersionCaption(version);
   return 0;
 }

@@ -6,22 +6,22 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/planner/number_format.h"
-#include "config/settings/byte_text.h"
+#include "core/planner/number_format.h"
+#include "core/settings/byte_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const char separator = (data[0] & 1) != 0 ? ',' : '.';
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  config::settings::ParseByteText(text, separator);
-  if (const auto number = config::planner::ParseNumber(text, separator)) {
+  core::settings::ParseByteText(text, separator);
+  if (const auto number = core::planner::ParseNumber(text, separator)) {
     if (!std::isfinite(*number)) __builtin_trap();
     // What FormatNumber writes, ParseNumber reads back.
-    if (!config::planner::ParseNumber(config::planner::FormatNumber(*number, separator), separator)) {
+    if (!core::planner::ParseNumber(core::planner::FormatNumber(*number, separator), separator)) {
       __builtin_trap();
     }
-    config::planner::RoundToInt32(*number);
-    config::planner::RoundToByte(*number);
+    core::planner::RoundToInt32(*number);
+    core::planner::RoundToByte(*number);
   }
   return 0;
 }

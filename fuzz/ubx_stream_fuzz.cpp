@@ -10,15 +10,15 @@
 #include <span>
 #include <variant>
 
-#include "config/gps/clock_drift.h"
-#include "config/gps/input_reports.h"
-#include "config/gps/nav_decoder.h"
-#include "config/gps/ubx_parser.h"
-#include "config/gps/utc_time.h"
+#include "core/gps/clock_drift.h"
+#include "core/gps/input_reports.h"
+#include "core/gps/nav_decoder.h"
+#include "core/gps/ubx_parser.h"
+#include "core/gps/utc_time.h"
 
 namespace {
 
-using namespace config::gps;
+using namespace core::gps;
 
 void Act(const GpsEvent& event, ClockDriftFollower& drift) {
   if (const auto* pvt = std::get_if<PvtUpdate>(&event)) {

@@ -11,7 +11,7 @@
 #include "gui/window_capture.h"
 #include "platform/clock.h"
 #include "platform/last_resort.h"
-#include "updater/ui/frm_main.h"
+#include "updater/frm_main.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int Run(int argc, char* argv[]) {
       QStringLiteral("image"), QApplication::applicationDirPath() + QStringLiteral("/quorvel.bin"));
   if (!options->positional.isEmpty()) imagePath = options->positional;
   gui::DialogFileChooser chooser;
-  updater::ui::frmMain window({*bus, clock, gui::LocalPath(imagePath), chooser});
+  updater::frmMain window({*bus, clock, gui::LocalPath(imagePath), chooser});
   // SIGTERM, SIGINT and SIGHUP close the window (during the record transfer
   // the close waits for its end), then end the program by the signal.
   gui::SignalClose closeOnSignal([&] {

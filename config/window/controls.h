@@ -9,13 +9,15 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace config::gps::ui {
+namespace config::gps {
 class SatelliteChart;
 }
 
-namespace config::window {
-
+namespace config::widgets {
 class ActionLabel;
+}
+
+namespace config::window {
 
 // Every control of the main window, under the names the handlers and tests use
 // (each is also its Qt object name). Owned by the window.
@@ -39,7 +41,7 @@ struct Controls {
 
   // Status
   QGroupBox* Frame4 = nullptr;
-  gps::ui::SatelliteChart* PicSat = nullptr;
+  config::gps::SatelliteChart* PicSat = nullptr;
   QLabel* LOS = nullptr;
   QLabel* LOL = nullptr;
 
@@ -57,8 +59,8 @@ struct Controls {
   QLineEdit* NC2_LS = nullptr;  // hidden
   QLineEdit* BW = nullptr;
   QPushButton* SetFreq = nullptr;
-  ActionLabel* Label12 = nullptr;  // GPS coordinates; acts: opens the map
-  ActionLabel* Label13 = nullptr;  // UTC time; acts: the PC clock follows GPS
+  widgets::ActionLabel* Label12 = nullptr;  // GPS coordinates; acts: opens the map
+  widgets::ActionLabel* Label13 = nullptr;  // UTC time; acts: the PC clock follows GPS
 
   // Timecode
   QGroupBox* TimecodeFrame = nullptr;

@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "config/gps/ui/desktop_map_opener.h"
-#include "config/gps/ui/gps_panel.h"
-#include "config/gps/ui/satellite_chart.h"
-#include "config/gps/ui/timedated_clock.h"
-#include "config/gps/ui/window_gps_device.h"
-#include "config/link/ui/link_panel.h"
-#include "config/planner/ui/planner_panel.h"
-#include "config/settings/ui/settings_panel.h"
-#include "config/window/input_boxes.h"
+#include "config/gps/desktop_map_opener.h"
+#include "config/gps/gps_panel.h"
+#include "config/gps/satellite_chart.h"
+#include "config/gps/timedated_clock.h"
+#include "config/gps/window_gps_device.h"
+#include "config/link/link_panel.h"
+#include "config/planner/planner_panel.h"
+#include "config/settings/settings_panel.h"
+#include "config/widgets/input_boxes.h"
 #include "gui/reachability.h"
 
 namespace config::window {
@@ -45,43 +45,43 @@ frmMain::~frmMain() {
 
 void frmMain::BuildPanels(Services services) {
   Controls& c = m_controls;
-  m_status = new StatusLine(c.StatusLine, this);
-  m_link = new link::ui::LinkPanel({c.SerNo, *m_status}, m_session, this);
-  m_settings = new settings::ui::SettingsPanel(
+  m_status = new widgets::StatusLine(c.StatusLine, this);
+  m_link = new config::link::LinkPanel({c.SerNo, *m_status}, m_session, this);
+  m_settings = new config::settings::SettingsPanel(
       {c.Frame1, c.lblManuf, c.lblProduct, c.lblVersion, c.Enc1, c.OUT1EN, c.OUT1ID, c.TimecodeFrame,
        c.TimecodeOn, c.Framerate, c.TimezoneOffset, c.REG, c.DATA, c.WriteRegister},
       m_session, *m_status, this);
   m_planner =
-      new planner::ui::PlannerPanel({c.Frame3,
-                                     c.Out1Freq,
-                                     c.FindFreq,
-                                     c.Factory,
-                                     c.Advanced,
-                                     c.Bar,
-                                     c.Progress,
-                                     {c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS, c.NC1_LS, c.NC2_LS, c.BW},
-                                     c.SetFreq},
-                                    {m_session, services.prompter, *m_status, this}, this);
-  m_ownMaps = services.maps ? nullptr : std::make_unique<gps::ui::DesktopMapOpener>();
-  m_ownSystemClock = services.systemClock ? nullptr : std::make_unique<gps::ui::UntouchedClock>();
-  m_gpsDevice = std::make_unique<gps::ui::WindowGpsDevice>(
+      new config::planner::PlannerPanel({c.Frame3,
+                                         c.Out1Freq,
+                                         c.FindFreq,
+                                         c.Factory,
+                                         c.Advanced,
+                                         c.Bar,
+                                         c.Progress,
+                                         {c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS, c.NC1_LS, c.NC2_LS, c.BW},
+                                         c.SetFreq},
+                                        {m_session, services.prompter, *m_status, this}, this);
+  m_ownMaps = services.maps ? nullptr : std::make_unique<config::gps::DesktopMapOpener>();
+  m_ownSystemClock = services.systemClock ? nullptr : std::make_unique<config::gps::UntouchedClock>();
+  m_gpsDevice = std::make_unique<config::gps::WindowGpsDevice>(
       m_session, [this] { m_settings->ReadDeviceSettings(); }, [this] { return m_planner->SearchRunning(); });
-  m_gps =
-      new gps::ui::GpsPanel({c.LOS, c.LOL, c.Label12, c.Label13, c.PicSat, m_status},
-                            {*m_gpsDevice, services.maps ? *services.maps : *m_ownMaps,
-                             services.systemClock ? *services.systemClock : *m_ownSystemClock, services.clock,
-                             [] { QCoreApplication::processEvents(); }, DecimalSeparator, services.mapHost},
-                            this);
+  m_gps = new config::gps::GpsPanel(
+      {c.LOS, c.LOL, c.Label12, c.Label13, c.PicSat, m_status},
+      {*m_gpsDevice, services.maps ? *services.maps : *m_ownMaps,
+       services.systemClock ? *services.systemClock : *m_ownSystemClock, services.clock,
+       [] { QCoreApplication::processEvents(); }, widgets::DecimalSeparator, services.mapHost},
+      this);
 
-  using link::ui::LinkPanel;
-  using planner::ui::PlannerPanel;
-  using settings::ui::SettingsPanel;
+  using config::link::LinkPanel;
+  using config::planner::PlannerPanel;
+  using config::settings::SettingsPanel;
   // Whoever opens a device or gives up a search has the settings read back.
   connect(m_link, &LinkPanel::SettingsReadWanted, m_settings, &SettingsPanel::ReadDeviceSettings);
   connect(m_planner, &PlannerPanel::SettingsReadWanted, m_settings, &SettingsPanel::ReadDeviceSettings);
   connect(m_settings, &SettingsPanel::SettingsReadStarted, m_planner, &PlannerPanel::ClearForSettingsRead);
   connect(m_settings, &SettingsPanel::SettingsRead, m_planner, &PlannerPanel::ShowSettingsRead);
-  connect(m_settings, &SettingsPanel::SettingsRead, this, [this](const session::DeviceState& state) {
+  connect(m_settings, &SettingsPanel::SettingsRead, this, [this](const core::session::DeviceState& state) {
     // Timecode on: the Advanced panel comes into view.
     if (state.block && state.block->timecode && state.block->timecode->on) ShowAdvanced();
   });
@@ -92,8 +92,8 @@ void frmMain::BuildPanels(Services services) {
   connect(m_link, &LinkPanel::InputReportsRead, m_gps, [this](std::span<const std::uint8_t> reports) {
     m_gps->FeedInputReports(reports, m_session.Link().InputReportByteLength());
   });
-  connect(m_settings, &SettingsPanel::SettingsRead, m_gps, &gps::ui::GpsPanel::OnSettingsRead);
-  connect(m_link, &LinkPanel::LinkLost, m_gps, &gps::ui::GpsPanel::OnLinkLost);
+  connect(m_settings, &SettingsPanel::SettingsRead, m_gps, &config::gps::GpsPanel::OnSettingsRead);
+  connect(m_link, &LinkPanel::LinkLost, m_gps, &config::gps::GpsPanel::OnLinkLost);
   connect(m_link, &LinkPanel::LinkLost, m_settings, &SettingsPanel::HideTimecode);
   connect(c.Advanced, &QPushButton::clicked, this, &frmMain::AdvancedClick);
 }

@@ -4,27 +4,27 @@
 #include <memory>
 #include <string>
 
-#include "config/session/device_session.h"
+#include "config/widgets/prompter.h"
+#include "config/widgets/status_line.h"
 #include "config/window/controls.h"
-#include "config/window/prompter.h"
-#include "config/window/status_line.h"
+#include "core/session/device_session.h"
 #include "platform/clock.h"
 
-namespace config::link::ui {
+namespace config::link {
 class LinkPanel;
 }
-namespace config::settings::ui {
+namespace config::settings {
 class SettingsPanel;
 }
-namespace config::planner::ui {
+namespace config::planner {
 class PlannerPanel;
 }
-namespace config::gps::ui {
+namespace config::gps {
 class GpsPanel;
 class GpsDevice;
 class MapOpener;
 class SystemClock;
-}  // namespace config::gps::ui
+}  // namespace config::gps
 
 namespace config::window {
 
@@ -36,13 +36,13 @@ class frmMain final : public QWidget {
 
  public:
   struct Services {
-    session::DeviceSession& session;
-    Prompter& prompter;
+    core::session::DeviceSession& session;
+    widgets::Prompter& prompter;
     platform::Clock& clock;
     // The GPS panel's actions; null: the desktop's browser, and a PC clock
     // that is never set.
-    gps::ui::MapOpener* maps = nullptr;
-    gps::ui::SystemClock* systemClock = nullptr;
+    config::gps::MapOpener* maps = nullptr;
+    config::gps::SystemClock* systemClock = nullptr;
     std::string mapHost = "www.google.com";
   };
 
@@ -73,19 +73,19 @@ class frmMain final : public QWidget {
   // F5 and the context menu's "Read again": the settings read once more.
   void ReadAgain();
 
-  session::DeviceSession& m_session;
+  core::session::DeviceSession& m_session;
   Controls m_controls;
   bool m_advancedHidden = false;
   bool m_unloaded = false;
 
-  link::ui::LinkPanel* m_link = nullptr;
-  settings::ui::SettingsPanel* m_settings = nullptr;
-  planner::ui::PlannerPanel* m_planner = nullptr;
-  gps::ui::GpsPanel* m_gps = nullptr;
-  std::unique_ptr<gps::ui::MapOpener> m_ownMaps;
-  std::unique_ptr<gps::ui::SystemClock> m_ownSystemClock;
-  std::unique_ptr<gps::ui::GpsDevice> m_gpsDevice;
-  StatusLine* m_status = nullptr;
+  config::link::LinkPanel* m_link = nullptr;
+  config::settings::SettingsPanel* m_settings = nullptr;
+  config::planner::PlannerPanel* m_planner = nullptr;
+  config::gps::GpsPanel* m_gps = nullptr;
+  std::unique_ptr<config::gps::MapOpener> m_ownMaps;
+  std::unique_ptr<config::gps::SystemClock> m_ownSystemClock;
+  std::unique_ptr<config::gps::GpsDevice> m_gpsDevice;
+  widgets::StatusLine* m_status = nullptr;
 };
 
 }  // namespace config::window

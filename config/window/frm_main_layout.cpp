@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "config/gps/ui/satellite_chart.h"
-#include "config/window/action_label.h"
+#include "config/gps/satellite_chart.h"
+#include "config/widgets/action_label.h"
 #include "config/window/frm_main.h"
 #include "gui/value_label.h"
 
@@ -135,8 +135,8 @@ void frmMain::BuildControls() {
 
   // Status.
   c.Frame4 = MakeFrame(this, "Frame4", tr("Status"), 120, 4365, 4455, 1950);
-  c.PicSat = Make<gps::ui::SatelliteChart>(c.Frame4, "PicSat", tr("Satellites signal to noise ratio, dB"),
-                                           QRect(18, 22, 261, 68));
+  c.PicSat = Make<config::gps::SatelliteChart>(c.Frame4, "PicSat", tr("Satellites signal to noise ratio, dB"),
+                                               QRect(18, 22, 261, 68));
   c.LOS = MakeLabel(c.Frame4, "LOS", tr("No GPS signal"), tr("GPS signal"), QRect(12, 98, 134, 24));
   c.LOL = MakeLabel(c.Frame4, "LOL", tr("No PLL lock"), tr("PLL lock"), QRect(154, 98, 134, 24));
   Indicator(c.LOS);
@@ -167,11 +167,11 @@ void frmMain::BuildControls() {
   c.NC2_LS->hide();
   c.BW = MakeField(c.Frame2, "BW", tr("BW"), 268);
   c.SetFreq = MakeButton(c.Frame2, "SetFreq", tr("Update"), QRect(160, 300, 124, 28));
-  c.Label12 = MakeLabel<ActionLabel>(c.Frame2, "Label12", tr("GPS coordinates"), tr("GPS coordinates"),
-                                     QRect(12, 340, 272, 30));
+  c.Label12 = MakeLabel<widgets::ActionLabel>(c.Frame2, "Label12", tr("GPS coordinates"),
+                                              tr("GPS coordinates"), QRect(12, 340, 272, 30));
   c.Label12->setToolTip(tr("Click to open in Google maps"));
-  c.Label13 =
-      MakeLabel<ActionLabel>(c.Frame2, "Label13", tr("UTC time"), tr("UTC time"), QRect(12, 374, 272, 30));
+  c.Label13 = MakeLabel<widgets::ActionLabel>(c.Frame2, "Label13", tr("UTC time"), tr("UTC time"),
+                                              QRect(12, 374, 272, 30));
   c.Label13->setToolTip(tr("Click to set your local computer time from GPS"));
 
   // Timecode, hidden until a device with timecode firmware is read.

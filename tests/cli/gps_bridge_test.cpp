@@ -66,7 +66,7 @@ class GpsBridgeTest : public ::testing::Test {
     config.ubxReplayFile = m_capture.string();
     id = bus.Add(config);
     session.Scan();
-    ASSERT_EQ(session.Open("SIM001"), config::link::FindOutcome::Opened);
+    ASSERT_EQ(session.Open("SIM001"), core::link::FindOutcome::Opened);
     ASSERT_TRUE(session.ReadDeviceSettings());
     readers.Add(std::make_unique<Collector>(received));
     bus.Log().Clear();
@@ -91,7 +91,7 @@ class GpsBridgeTest : public ::testing::Test {
   platform::ManualClock clock;
   sim::SimBus bus{clock};
   sim::SimBus::DeviceId id = 0;
-  config::session::DeviceSession session{bus, clock};
+  core::session::DeviceSession session{bus, clock};
   FanOut readers{64 * 1024, FanOut::Overflow::DropReader};
   Bytes received;
   std::ostringstream notes;

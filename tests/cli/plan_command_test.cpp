@@ -102,13 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<JsonCase>& row) { return std::string(row.param.name); });
 
 TEST(FormatPlanText, PresetLine) {
-  EXPECT_EQ(FormatPlanText("10000000", config::planner::Plan("10000000", '.')),
+  EXPECT_EQ(FormatPlanText("10000000", core::planner::Plan("10000000", '.')),
             "10000000: preset GPS=97600 N31=1 N2_HS=10 N2_LS=6250 N1_HS=5 NC1_LS=122 NC2_LS=122 "
             "BW=9 output=10000000 Hz error=0 Hz (0 ppb)");
 }
 
 TEST(FormatPlanText, InexactLineShowsTheError) {
-  EXPECT_EQ(FormatPlanText("77777777.7", config::planner::Plan("77777777.7", '.')),
+  EXPECT_EQ(FormatPlanText("77777777.7", core::planner::Plan("77777777.7", '.')),
             "77777777.7: inexact GPS=133174 N31=1 N2_HS=11 N2_LS=3398 N1_HS=8 NC1_LS=8 NC2_LS=8 "
             "BW=15 output=77777777.6875 Hz error=-0.0125000029802322 Hz (-0.160714324192272 ppb) - "
             "77777777.7 Hz is not available. 77777777.6875 Hz is closest, off by -0.0126 Hz (0.1607ppb). "
@@ -116,9 +116,9 @@ TEST(FormatPlanText, InexactLineShowsTheError) {
 }
 
 TEST(FormatPlanText, MessageWhenNoSettings) {
-  EXPECT_EQ(FormatPlanText("364", config::planner::Plan("364", '.')),
+  EXPECT_EQ(FormatPlanText("364", core::planner::Plan("364", '.')),
             "364: too_low - Lowest available frequency is 365 Hz");
-  EXPECT_EQ(FormatPlanText("abc", config::planner::Plan("abc", '.')),
+  EXPECT_EQ(FormatPlanText("abc", core::planner::Plan("abc", '.')),
             "abc: invalid - \"abc\" is not a frequency in Hz.");
 }
 

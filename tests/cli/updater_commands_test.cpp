@@ -267,9 +267,9 @@ TEST(CliSetSerial, BadTextAndBadOptionsAreUsageErrors) {
 
 namespace {
 
-updater::ViewState Transfer(std::uint32_t sent) {
-  updater::ViewState view;
-  view.phase = updater::Phase::Transfer;
+core::updater::ViewState Transfer(std::uint32_t sent) {
+  core::updater::ViewState view;
+  view.phase = core::updater::Phase::Transfer;
   view.button = "Updating firmware...";
   view.recordTotal = 41;  // 40 records
   view.recordsSent = sent;

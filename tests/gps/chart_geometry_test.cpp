@@ -1,10 +1,10 @@
-#include "config/gps/chart_geometry.h"
+#include "core/gps/chart_geometry.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace config::gps;
+using namespace core::gps;
 
 TEST(ChartGeometry, StubsFillTheWidthWithOnePixelGaps) {
   EXPECT_EQ(StubBar(0, 64), (BarRect{1, 62, 7, 2}));

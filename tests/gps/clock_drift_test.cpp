@@ -1,4 +1,4 @@
-#include "config/gps/clock_drift.h"
+#include "core/gps/clock_drift.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 namespace {
 
-using config::gps::ClockDriftFollower;
-using config::gps::ClockDriftPayload;
-using config::gps::ClockReading;
+using core::gps::ClockDriftFollower;
+using core::gps::ClockDriftPayload;
+using core::gps::ClockReading;
 
 // Drift readings with a good accuracy, one after the other; what is sent, as
 // the bytes 2 and 3 of command 11, and LastClockDrift after each.

@@ -1,11 +1,11 @@
-#include "config/gps/clock_failure.h"
+#include "core/gps/clock_failure.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using config::gps::ClockFailureReason;
-using config::gps::ClockNotSetText;
+using core::gps::ClockFailureReason;
+using core::gps::ClockNotSetText;
 
 struct Case {
   const char* errorName;

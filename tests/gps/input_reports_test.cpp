@@ -1,4 +1,4 @@
-#include "config/gps/input_reports.h"
+#include "core/gps/input_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 namespace {
 
-using config::gps::ForEachStreamChunk;
-using config::gps::LockStatusOf;
+using core::gps::ForEachStreamChunk;
+using core::gps::LockStatusOf;
 using Bytes = std::vector<std::uint8_t>;
 
 // `count` reports of 8 bytes: status byte `flags`, stream bytes k*10 + 3..7.

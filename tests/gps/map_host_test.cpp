@@ -1,10 +1,10 @@
-#include "config/gps/map_host.h"
+#include "core/gps/map_host.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using config::gps::ParseMapHost;
+using core::gps::ParseMapHost;
 
 TEST(MapHost, HostNamesWithAnOptionalPort) {
   for (const char* host :

@@ -1,4 +1,4 @@
-#include "config/gps/nav_decoder.h"
+#include "core/gps/nav_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace config::gps;
+using namespace core::gps;
 using gps_test::Bytes;
 using gps_test::Put;
 

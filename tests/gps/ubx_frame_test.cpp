@@ -1,4 +1,4 @@
-#include "config/gps/ubx_frame.h"
+#include "core/gps/ubx_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +27,20 @@ const FrameCase kFrames[] = {
 TEST(UbxFrame, FrameBytesAreTheBytesReceived) {
   for (const FrameCase& c : kFrames) {
     SCOPED_TRACE(c.name);
-    config::gps::UbxParser parser;
+    core::gps::UbxParser parser;
     Bytes out;
     for (const std::uint8_t byte : c.frame) {
-      if (const auto message = parser.Feed(byte)) config::gps::AppendFrameBytes(*message, out);
+      if (const auto message = parser.Feed(byte)) core::gps::AppendFrameBytes(*message, out);
     }
     EXPECT_EQ(out, c.frame);
   }
 }
 
 TEST(UbxFrame, AppendsAfterWhatIsThere) {
-  config::gps::UbxParser parser;
+  core::gps::UbxParser parser;
   Bytes out{0x01, 0x02};
   for (const std::uint8_t byte : Bytes{0xB5, 0x62, 0x0A, 0x04, 0x00, 0x00, 0x0E, 0x34}) {
-    if (const auto message = parser.Feed(byte)) config::gps::AppendFrameBytes(*message, out);
+    if (const auto message = parser.Feed(byte)) core::gps::AppendFrameBytes(*message, out);
   }
   EXPECT_EQ(out, (Bytes{0x01, 0x02, 0xB5, 0x62, 0x0A, 0x04, 0x00, 0x00, 0x0E, 0x34}));
 }

@@ -1,4 +1,4 @@
-#include "config/gps/ubx_parser.h"
+#include "core/gps/ubx_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using config::gps::UbxMessage;
-using config::gps::UbxParser;
+using core::gps::UbxMessage;
+using core::gps::UbxParser;
 using State = UbxParser::State;
 using gps_test::Bytes;
 

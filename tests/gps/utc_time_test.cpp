@@ -1,12 +1,12 @@
-#include "config/gps/utc_time.h"
+#include "core/gps/utc_time.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using config::gps::IsoText;
-using config::gps::UnixMicroseconds;
-using config::gps::UtcTime;
+using core::gps::IsoText;
+using core::gps::UnixMicroseconds;
+using core::gps::UtcTime;
 
 TEST(UtcTime, CalendarTimesCountFromTheEpoch) {
   EXPECT_EQ(UnixMicroseconds({1970, 1, 1, 0, 0, 0, 0}), 0);

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "config/gps/ui/gps_panel.h"
+#include "config/gps/gps_panel.h"
 
 namespace gps_ui_test {
 
-struct FakeDevice final : config::gps::ui::GpsDevice {
+struct FakeDevice final : config::gps::GpsDevice {
   bool connected = true;
   bool searching = false;
   std::vector<std::array<std::uint8_t, 2>> drifts;
@@ -20,13 +20,13 @@ struct FakeDevice final : config::gps::ui::GpsDevice {
   bool SearchRunning() const override { return searching; }
 };
 
-struct FakeMaps final : config::gps::ui::MapOpener {
+struct FakeMaps final : config::gps::MapOpener {
   std::vector<std::string> opened;
   void Open(const std::string& url) override { opened.push_back(url); }
 };
 
 // Records each call; the test ends it with Finish.
-struct FakeSystemClock final : config::gps::ui::SystemClock {
+struct FakeSystemClock final : config::gps::SystemClock {
   struct Call {
     std::int64_t unixMicroseconds;
     bool interactive;

@@ -1,6 +1,6 @@
 // The GPS panel on its own: literal input reports in, captions, chart bars,
 // commands and clock calls out, against test doubles.
-#include "config/gps/ui/gps_panel.h"
+#include "config/gps/gps_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <QMouseEvent>
 #include <QtTest/QTest>
 
-#include "config/gps/ui/satellite_chart.h"
-#include "config/window/action_label.h"
+#include "config/gps/satellite_chart.h"
+#include "config/widgets/action_label.h"
 #include "gps/nav_payloads.h"
 #include "gps_ui/gps_doubles.h"
 #include "platform/clock.h"
 
 namespace {
 
-using config::gps::ui::GpsPanel;
-using config::gps::ui::SatelliteChart;
+using config::gps::GpsPanel;
+using config::gps::SatelliteChart;
 using gps_test::Bytes;
 using gps_test::Frame;
 using namespace gps_ui_test;
@@ -65,8 +65,8 @@ class GpsPanelTest : public ::testing::Test {
   }
 
   QLabel los, lol, statusLine;
-  config::window::ActionLabel label12, label13;
-  config::window::StatusLine status{&statusLine, nullptr};
+  config::widgets::ActionLabel label12, label13;
+  config::widgets::StatusLine status{&statusLine, nullptr};
   SatelliteChart chart;
   FakeDevice device;
   FakeMaps maps;
@@ -78,7 +78,7 @@ class GpsPanelTest : public ::testing::Test {
 };
 
 // The 2-pixel stub of bar i at left 8 i + 1 on the bottom of the 66-pixel chart.
-config::gps::BarRect Stub(int i) {
+core::gps::BarRect Stub(int i) {
   return {static_cast<float>(8 * i + 1), 64, 7, 2};
 }
 
@@ -217,11 +217,11 @@ TEST_F(GpsPanelTest, SatelliteBarsAboveTheHorizon) {
   Feed(SvInfo({{3, 0x01, 45, 30}, {5, 0x00, 60, 10}, {40, 0x01, 45, 30}, {7, 0x01, 45, 0xFB}}));
   EXPECT_EQ(chart.BarAt(3).colour, QColor(0, 176, 0));
   // (66 - 1) * 45 / 60 + 1 = 49.75 high, on the bottom edge.
-  EXPECT_EQ(chart.BarAt(3).rect, (config::gps::BarRect{25, 16.25f, 7, 49.75f}));
+  EXPECT_EQ(chart.BarAt(3).rect, (core::gps::BarRect{25, 16.25f, 7, 49.75f}));
   EXPECT_EQ(chart.BarAt(5).colour, QColor(128, 128, 128));
-  EXPECT_EQ(chart.BarAt(5).rect, (config::gps::BarRect{41, 0, 7, 66}));
+  EXPECT_EQ(chart.BarAt(5).rect, (core::gps::BarRect{41, 0, 7, 66}));
   // Elevation -5: the bar stays a grey set-up stub.
-  EXPECT_EQ(chart.BarAt(7).rect, (config::gps::BarRect{57, 64, 7, 2}));
+  EXPECT_EQ(chart.BarAt(7).rect, (core::gps::BarRect{57, 64, 7, 2}));
   EXPECT_EQ(chart.BarAt(7).colour, QColor(128, 128, 128));
   EXPECT_EQ(yields, 3);  // after each of the two bars, and once at the end
 }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "config/gps/ui/satellite_chart.h"
+#include "config/gps/satellite_chart.h"
 #include "support/window_fixture.h"
 
 namespace gps_ui_test {
@@ -25,7 +25,7 @@ class GpsWindowTest : public testing_support::WindowTest {
     }
     return false;
   }
-  config::gps::ui::SatelliteChart* Chart() { return Find<config::gps::ui::SatelliteChart>("PicSat"); }
+  config::gps::SatelliteChart* Chart() { return Find<config::gps::SatelliteChart>("PicSat"); }
   bool AnyBarShowsData() {
     for (int i = 0; i < 32; ++i) {
       if (Chart()->BarAt(i).rect.height != 2) return true;

@@ -11,13 +11,13 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "config/gps/ui/gps_panel.h"
-#include "config/gps/ui/satellite_chart.h"
+#include "config/gps/gps_panel.h"
+#include "config/gps/satellite_chart.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using config::gps::ui::SatelliteChart;
+using config::gps::SatelliteChart;
 using gps_ui_test::GpsWindowTest;
 using sim::RequestKind;
 
@@ -57,7 +57,7 @@ TEST_F(GpsWindowTest, TimedUnplugDropsTheBarsAndTheWindowReconnects) {
   ASSERT_TRUE(Find<QGroupBox>("TimecodeFrame")->isVisible());
   ASSERT_TRUE(TickUntil([&] { return !session.Connected(); }));
   for (int i = 0; i < 32; ++i) {
-    EXPECT_EQ(Chart()->BarAt(i).rect, (config::gps::BarRect{static_cast<float>(8 * i + 1), 64, 7, 2})) << i;
+    EXPECT_EQ(Chart()->BarAt(i).rect, (core::gps::BarRect{static_cast<float>(8 * i + 1), 64, 7, 2})) << i;
     EXPECT_EQ(Chart()->BarAt(i).colour, QColor(0, 0, 0)) << i;
   }
   auto* lol = Find<QLabel>("LOL");
@@ -190,8 +190,8 @@ TEST_F(GpsWindowTest, AReadWithNothingQueuedChangesNothing) {
   ASSERT_TRUE(session.ReadInputReports(queued).ok);
   bus.SetLogEmptyInputReads(true);
   const std::size_t readsBefore = bus.Log().Only({RequestKind::ReadInput}).size();
-  QSignalSpy handedOn(window->findChild<config::link::ui::LinkPanel*>(),
-                      &config::link::ui::LinkPanel::InputReportsRead);
+  QSignalSpy handedOn(window->findChild<config::link::LinkPanel*>(),
+                      &config::link::LinkPanel::InputReportsRead);
   Poll();  // no time has passed: no report queued
   const auto reads = bus.Log().Only({RequestKind::ReadInput});
   ASSERT_EQ(reads.size(), readsBefore + 1);

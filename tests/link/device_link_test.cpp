@@ -1,15 +1,15 @@
-#include "config/link/device_link.h"
+#include "core/link/device_link.h"
 
 #include <gtest/gtest.h>
 
-#include "config/link/discovery.h"
+#include "core/link/discovery.h"
 #include "hid/device_identity.h"
 #include "sim/sim_bus.h"
 
 namespace {
 
-using config::link::Command;
-using config::link::DeviceLink;
+using core::link::Command;
+using core::link::DeviceLink;
 using sim::RequestKind;
 
 class DeviceLinkTest : public ::testing::Test {
@@ -18,8 +18,8 @@ class DeviceLinkTest : public ::testing::Test {
     sim::DeviceConfig device;
     device.featureReportLength = featureLength;
     id = bus.Add(device);
-    ASSERT_EQ(config::link::FindTheHid(bus, hid::identity::Application, "SIM001", link),
-              config::link::FindOutcome::Opened);
+    ASSERT_EQ(core::link::FindTheHid(bus, hid::identity::Application, "SIM001", link),
+              core::link::FindOutcome::Opened);
     bus.Log().Clear();
   }
 
@@ -72,8 +72,8 @@ TEST_F(DeviceLinkTest, ShortFeatureReportIsAFailedReadOfTheSettingsBlock) {
     device.serialNumber = "LEN" + std::to_string(length);
     device.featureReportLength = length;
     bus.Add(device);
-    ASSERT_EQ(config::link::FindTheHid(bus, hid::identity::Application, *device.serialNumber, link),
-              config::link::FindOutcome::Opened);
+    ASSERT_EQ(core::link::FindTheHid(bus, hid::identity::Application, *device.serialNumber, link),
+              core::link::FindOutcome::Opened);
     std::vector<std::uint8_t> block;
     EXPECT_EQ(link.ReadFeatureReport(block, 42), ok);
   }
@@ -83,7 +83,7 @@ TEST_F(DeviceLinkTest, SelectedBlockHoldsForOneReadThenTheSettingsBlockReturns) 
   Open();
   std::vector<std::uint8_t> block4;
   std::vector<std::uint8_t> settings;
-  ASSERT_TRUE(link.ReadSelectedBlock(config::link::kBlockSelector4, block4));
+  ASSERT_TRUE(link.ReadSelectedBlock(core::link::kBlockSelector4, block4));
   ASSERT_TRUE(link.ReadFeatureReport(settings, 42));
   const auto stored = bus.StoredSettings(id);
   EXPECT_TRUE(std::equal(stored.begin() + 1, stored.end(), settings.begin() + 1));

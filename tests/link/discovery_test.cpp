@@ -1,4 +1,4 @@
-#include "config/link/discovery.h"
+#include "core/link/discovery.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using config::link::FindOutcome;
+using core::link::FindOutcome;
 using sim::RequestKind;
 
 sim::DeviceConfig Device(std::optional<std::string> serial) {
@@ -18,9 +18,9 @@ sim::DeviceConfig Device(std::optional<std::string> serial) {
 
 class DiscoveryTest : public ::testing::Test {
  protected:
-  config::link::ScanResult Scan() { return config::link::ScanDevices(bus, hid::identity::Updater); }
+  core::link::ScanResult Scan() { return core::link::ScanDevices(bus, hid::identity::Updater); }
   FindOutcome Find(const std::string& serial) {
-    return config::link::FindTheHid(bus, hid::identity::Application, serial, link);
+    return core::link::FindTheHid(bus, hid::identity::Application, serial, link);
   }
   std::vector<std::string> OpenedPaths() const {
     std::vector<std::string> paths;
@@ -30,7 +30,7 @@ class DiscoveryTest : public ::testing::Test {
 
   platform::ManualClock clock;
   sim::SimBus bus{clock};
-  config::link::DeviceLink link{clock};
+  core::link::DeviceLink link{clock};
 };
 
 TEST_F(DiscoveryTest, ListsMatchingSerialsInEnumerationOrderWithoutOpeningAnything) {

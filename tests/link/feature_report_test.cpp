@@ -1,4 +1,4 @@
-#include "config/link/feature_report.h"
+#include "core/link/feature_report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using config::link::FrameCommand;
+using core::link::FrameCommand;
 
 TEST(FeatureReportTest, OneBytePayloadFillsTheWholeReportWithZeros) {
   const std::uint8_t payload[] = {3};

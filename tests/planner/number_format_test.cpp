@@ -1,4 +1,4 @@
-#include "config/planner/number_format.h"
+#include "core/planner/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "planner/planner_printers.h"
 
-namespace config::planner {
+namespace core::planner {
 namespace {
 
 using test_support::PrintTo;
@@ -193,4 +193,4 @@ TEST(RoundToByte, KeepsTheRange) {
 }
 
 }  // namespace
-}  // namespace config::planner
+}  // namespace core::planner

@@ -1,4 +1,4 @@
-#include "config/planner/plan.h"
+#include "core/planner/plan.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "config/planner/number_format.h"
-#include "config/planner/plan_messages.h"
-#include "config/planner/presets.h"
+#include "core/planner/number_format.h"
+#include "core/planner/plan_messages.h"
+#include "core/planner/presets.h"
 #include "planner/planner_printers.h"
 
-namespace config::planner {
+namespace core::planner {
 namespace {
 
 using test_support::PrintTo;
@@ -214,4 +214,4 @@ TEST(SearchValues, FillsN31Nc2LsAndBw) {
 }
 
 }  // namespace
-}  // namespace config::planner
+}  // namespace core::planner

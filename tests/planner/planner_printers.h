@@ -6,12 +6,12 @@
 #include <ostream>
 #include <string>
 
-#include "config/planner/plan.h"
-#include "config/planner/plan_messages.h"
-#include "config/planner/pll_fields.h"
+#include "core/planner/plan.h"
+#include "core/planner/plan_messages.h"
+#include "core/planner/pll_fields.h"
 
 // Readable failure output for the planner's value types and table rows.
-namespace config::planner {
+namespace core::planner {
 
 inline void PrintTo(const PllValues& v, std::ostream* os) {
   *os << "{GPS " << v.GPS << ", N31 " << v.N31 << ", N2_HS " << v.N2_HS << ", N2_LS " << v.N2_LS << ", N1_HS "
@@ -55,4 +55,4 @@ struct CaseName {
 };
 
 }  // namespace test_support
-}  // namespace config::planner
+}  // namespace core::planner

@@ -1,4 +1,4 @@
-#include "config/planner/pll_fields.h"
+#include "core/planner/pll_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "planner/planner_printers.h"
 
-namespace config::planner {
+namespace core::planner {
 namespace {
 
 using test_support::PrintTo;
@@ -113,4 +113,4 @@ TEST(ToFieldTexts, WritesPlainDigits) {
 }
 
 }  // namespace
-}  // namespace config::planner
+}  // namespace core::planner

@@ -1,14 +1,14 @@
-#include "config/planner/pll_payload.h"
+#include "core/planner/pll_payload.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "config/planner/pll_fields.h"
+#include "core/planner/pll_fields.h"
 #include "planner/planner_printers.h"
 
-namespace config::planner {
+namespace core::planner {
 namespace {
 
 using test_support::PrintTo;
@@ -110,4 +110,4 @@ TEST(PllFieldName, IsTheControlName) {
 }
 
 }  // namespace
-}  // namespace config::planner
+}  // namespace core::planner

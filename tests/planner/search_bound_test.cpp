@@ -1,4 +1,4 @@
-#include "config/planner/search_bound.h"
+#include "core/planner/search_bound.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "config/planner/excluded_references.h"
-#include "config/planner/search_divisors.h"
+#include "core/planner/excluded_references.h"
+#include "core/planner/search_divisors.h"
 
-namespace config::planner {
+namespace core::planner {
 namespace {
 
 // --- The excluded-reference table -------------------------------------------
@@ -227,4 +227,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BoundCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace config::planner
+}  // namespace core::planner

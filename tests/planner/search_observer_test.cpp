@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "config/planner/search.h"
+#include "core/planner/search.h"
 
-namespace config::planner {
+namespace core::planner {
 namespace {
 
 // Records every call with the work done so far (read from the search's live
@@ -115,4 +115,4 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, SearchProgressTest,
                          });
 
 }  // namespace
-}  // namespace config::planner
+}  // namespace core::planner

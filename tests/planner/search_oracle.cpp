@@ -22,11 +22,11 @@ constexpr int kExcludedLast = 42;
 
 }  // namespace
 
-config::planner::SearchOutcome LiteralSearch(double F) {
-  config::planner::SearchOutcome outcome;
+core::planner::SearchOutcome LiteralSearch(double F) {
+  core::planner::SearchOutcome outcome;
   double bestError = 999999999.0;
   double bestOutput = 0.0;
-  outcome.end = config::planner::SearchEnd::Inexact;
+  outcome.end = core::planner::SearchEnd::Inexact;
 
   for (std::int32_t N1 = 11; N1 >= 4; N1--) {
     double K_lo = std::floor((2.1e9 / F) / N1 + 0.999);
@@ -65,7 +65,7 @@ config::planner::SearchOutcome LiteralSearch(double F) {
             outcome.settings.N2_LS = 2 * M;
             outcome.settings.GPS = R;
             if (Y == F) {
-              outcome.end = config::planner::SearchEnd::Exact;
+              outcome.end = core::planner::SearchEnd::Exact;
               outcome.bestOutput = bestOutput;
               outcome.bestError = bestError;
               return outcome;
@@ -97,9 +97,9 @@ bool ReadDouble(const std::string& text, double& value) {
 }  // namespace
 
 std::string FormatGoldenLine(const GoldenEntry& entry) {
-  const config::planner::SearchOutcome& o = entry.outcome;
+  const core::planner::SearchOutcome& o = entry.outcome;
   std::ostringstream line;
-  line << entry.frequencyText << ' ' << (o.end == config::planner::SearchEnd::Exact ? "Exact" : "Inexact")
+  line << entry.frequencyText << ' ' << (o.end == core::planner::SearchEnd::Exact ? "Exact" : "Inexact")
        << ' ' << o.settings.N1_HS << ' ' << o.settings.NC1_LS << ' ' << o.settings.N2_HS << ' '
        << o.settings.N2_LS << ' ' << o.settings.GPS << ' ' << ShortestText(o.bestOutput) << ' '
        << ShortestText(o.bestError);
@@ -110,16 +110,16 @@ std::optional<GoldenEntry> ParseGoldenLine(std::string_view line) {
   std::istringstream in{std::string(line)};
   GoldenEntry entry;
   std::string end, output, error, rest;
-  config::planner::SearchSettings& s = entry.outcome.settings;
+  core::planner::SearchSettings& s = entry.outcome.settings;
   if (!(in >> entry.frequencyText >> end >> s.N1_HS >> s.NC1_LS >> s.N2_HS >> s.N2_LS >> s.GPS >> output >>
         error) ||
       (in >> rest)) {
     return std::nullopt;
   }
   if (end == "Exact") {
-    entry.outcome.end = config::planner::SearchEnd::Exact;
+    entry.outcome.end = core::planner::SearchEnd::Exact;
   } else if (end == "Inexact") {
-    entry.outcome.end = config::planner::SearchEnd::Inexact;
+    entry.outcome.end = core::planner::SearchEnd::Inexact;
   } else {
     return std::nullopt;
   }

@@ -4,21 +4,21 @@
 #include <string>
 #include <string_view>
 
-#include "config/planner/search.h"
+#include "core/planner/search.h"
 
 namespace planner_test {
 
 // The output frequency search written as the plain nested loops, with its own
 // copy of the excluded-reference table: the reference the fast search is
 // checked against. Slow (up to hours, by frequency); never cancelled.
-config::planner::SearchOutcome LiteralSearch(double F);
+core::planner::SearchOutcome LiteralSearch(double F);
 
 // One line of the golden file: the frequency as written there and the loops'
 // answer for it.
 struct GoldenEntry {
   std::string frequencyText;
   double F = 0.0;
-  config::planner::SearchOutcome outcome;
+  core::planner::SearchOutcome outcome;
 };
 
 // "F end N1_HS NC1_LS N2_HS N2_LS GPS best_output best_error", end being

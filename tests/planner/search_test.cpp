@@ -1,4 +1,4 @@
-#include "config/planner/search.h"
+#include "core/planner/search.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "planner/search_oracle.h"
 
-namespace config::planner {
+namespace core::planner {
 
 void PrintTo(const SearchOutcome& o, std::ostream* os) {
   constexpr const char* kEnds[] = {"Exact", "Inexact", "Cancelled"};
@@ -200,4 +200,4 @@ TEST(SearchGoldenTest, FastSearchGivesTheLoopsAnswers) {
 }
 
 }  // namespace
-}  // namespace config::planner
+}  // namespace core::planner

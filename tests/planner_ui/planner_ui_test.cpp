@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "config/planner/ui/search_runner.h"
+#include "config/planner/search_runner.h"
 #include "support/window_fixture.h"
 
 // Failure messages show texts, not UTF-16 units.
@@ -26,10 +26,10 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
-using config::planner::ui::SearchRunner;
-using config::window::PromptAnswer;
-using config::window::PromptButtons;
-using config::window::PromptIcon;
+using config::planner::SearchRunner;
+using config::widgets::PromptAnswer;
+using config::widgets::PromptButtons;
+using config::widgets::PromptIcon;
 using Bytes = std::vector<std::uint8_t>;
 
 // Searches end in well under a second here; the limit only stops a hung test.

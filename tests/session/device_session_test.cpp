@@ -1,6 +1,6 @@
 // The device session without a window: its guards, the timecode lock, the
 // state a settings read returns, and the close.
-#include "config/session/device_session.h"
+#include "core/session/device_session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "sim/sim_bus.h"
 
-namespace config::session {
+namespace core::session {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -184,4 +184,4 @@ TEST_F(DeviceSessionTest, BlinkAlternatesFromOnAfterEveryRead) {
 }
 
 }  // namespace
-}  // namespace config::session
+}  // namespace core::session

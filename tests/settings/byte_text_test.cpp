@@ -1,4 +1,4 @@
-#include "config/settings/byte_text.h"
+#include "core/settings/byte_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "settings/case_name.h"
 
-namespace config::settings {
+namespace core::settings {
 namespace {
 
 struct ByteTextCase {
@@ -62,4 +62,4 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 }  // namespace
-}  // namespace config::settings
+}  // namespace core::settings

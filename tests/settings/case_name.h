@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace config::settings::testing_support {
+namespace core::settings::testing_support {
 
 // Names each row of a parameterised table after its `name` field.
 struct CaseName {
@@ -14,4 +14,4 @@ struct CaseName {
   }
 };
 
-}  // namespace config::settings::testing_support
+}  // namespace core::settings::testing_support

@@ -1,4 +1,4 @@
-#include "config/settings/commands.h"
+#include "core/settings/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "config/settings/byte_text.h"
-#include "config/settings/fixed_lists.h"
+#include "core/settings/byte_text.h"
+#include "core/settings/fixed_lists.h"
 #include "settings/case_name.h"
 
-namespace config::settings {
+namespace core::settings {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -111,4 +111,4 @@ TEST(GpsMessages, StatusMessagesAndRates) {
 }
 
 }  // namespace
-}  // namespace config::settings
+}  // namespace core::settings

@@ -1,4 +1,4 @@
-#include "config/settings/fixed_lists.h"
+#include "core/settings/fixed_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace config::settings {
+namespace core::settings {
 namespace {
 
 TEST(FixedLists, Enc1Entries) {
@@ -66,4 +66,4 @@ TEST(FixedLists, EveryEntrySurvivesTheDeviceRoundTrip) {
 }
 
 }  // namespace
-}  // namespace config::settings
+}  // namespace core::settings

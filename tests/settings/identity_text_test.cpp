@@ -1,4 +1,4 @@
-#include "config/settings/identity_text.h"
+#include "core/settings/identity_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "settings/case_name.h"
 
-namespace config::settings {
+namespace core::settings {
 namespace {
 
 struct VersionCase {
@@ -37,4 +37,4 @@ TEST(IdentityCaptions, LeadingSpace) {
 }
 
 }  // namespace
-}  // namespace config::settings
+}  // namespace core::settings

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "config/planner/pll_payload.h"
-#include "config/settings/settings_block.h"
+#include "core/planner/pll_payload.h"
+#include "core/settings/settings_block.h"
 #include "settings/case_name.h"
 
-namespace config::settings {
+namespace core::settings {
 namespace {
 
 struct RoundTripCase {
@@ -48,4 +48,4 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 }  // namespace
-}  // namespace config::settings
+}  // namespace core::settings

@@ -1,4 +1,4 @@
-#include "config/settings/settings_block.h"
+#include "core/settings/settings_block.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "config/settings/fixed_lists.h"
+#include "core/settings/fixed_lists.h"
 #include "settings/case_name.h"
 
-namespace config::settings {
+namespace core::settings {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -216,4 +216,4 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::CaseName());
 
 }  // namespace
-}  // namespace config::settings
+}  // namespace core::settings

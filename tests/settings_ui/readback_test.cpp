@@ -13,7 +13,7 @@
 #include <ostream>
 #include <span>
 
-#include "config/planner/ui/search_runner.h"
+#include "config/planner/search_runner.h"
 #include "settings_ui/settings_window.h"
 
 namespace settings_ui_test {
@@ -380,7 +380,7 @@ class NoManufacturerBus final : public hid::Bus {
 TEST_F(SettingsWindowTest, TheVersionIsShownWhenTheManufacturerStringCannotBeRead) {
   bus.Add(Device("NOMAN"));
   NoManufacturerBus failing(bus);
-  config::session::DeviceSession failingSession(failing, clock);
+  core::session::DeviceSession failingSession(failing, clock);
   window = std::make_unique<config::window::frmMain>(
       config::window::frmMain::Services{failingSession, prompter, clock});
   window->Load();
@@ -397,7 +397,7 @@ TEST_F(SettingsWindowTest, TheVersionIsShownWhenTheManufacturerStringCannotBeRea
 TEST_F(SettingsWindowTest, AReadDuringASearchLeavesTheSearchItsControls) {
   bus.Add(Device("SEARCH"));
   Load();
-  auto* runner = window->findChild<config::planner::ui::SearchRunner*>("SearchRunner");
+  auto* runner = window->findChild<config::planner::SearchRunner*>("SearchRunner");
   ASSERT_NE(runner, nullptr);
   runner->HoldAtFirstReport();
   auto* output = Find<QLineEdit>("Out1Freq");

@@ -9,13 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "config/planner/ui/search_runner.h"
+#include "config/planner/search_runner.h"
 #include "settings_ui/settings_window.h"
 
 namespace settings_ui_test {
 namespace {
 
-using config::window::PromptAnswer;
+using config::widgets::PromptAnswer;
 
 class UserAccess : public SettingsWindowTest {
  protected:
@@ -43,7 +43,7 @@ class UserAccess : public SettingsWindowTest {
 
 TEST_F(UserAccess, TimecodeTickedDuringASearchKeepsThePllSettingsFromTheDevice) {
   Widen();
-  auto* runner = window->findChild<config::planner::ui::SearchRunner*>("SearchRunner");
+  auto* runner = window->findChild<config::planner::SearchRunner*>("SearchRunner");
   runner->HoldAtFirstReport();
   auto* output = Find<QLineEdit>("Out1Freq");
   output->selectAll();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "config/session/device_session.h"
+#include "core/session/device_session.h"
 
-namespace config::session {
+namespace core::session {
 
 // Lets a test set the session's flags by hand.
 struct DeviceSessionTestAccess {
   static link::LinkFlags& Flags(DeviceSession& session) { return session.m_flags; }
 };
 
-}  // namespace config::session
+}  // namespace core::session

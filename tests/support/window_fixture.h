@@ -7,12 +7,12 @@
 #include <QWidget>
 #include <memory>
 
-#include "config/gps/ui/gps_panel.h"
-#include "config/link/ui/link_panel.h"
-#include "config/planner/ui/planner_panel.h"
-#include "config/session/device_session.h"
-#include "config/settings/ui/settings_panel.h"
+#include "config/gps/gps_panel.h"
+#include "config/link/link_panel.h"
+#include "config/planner/planner_panel.h"
+#include "config/settings/settings_panel.h"
 #include "config/window/frm_main.h"
+#include "core/session/device_session.h"
 #include "platform/clock.h"
 #include "sim/sim_bus.h"
 #include "support/scripted_prompter.h"
@@ -32,19 +32,15 @@ class WindowTest : public ::testing::Test {
   }
 
   // The Timer's tick, at once.
-  void Poll() { window->findChild<config::link::ui::LinkPanel*>()->PollDevice(); }
-  void ReadDeviceSettings() {
-    window->findChild<config::settings::ui::SettingsPanel*>()->ReadDeviceSettings();
-  }
-  config::planner::ui::PlannerPanel& Planner() {
-    return *window->findChild<config::planner::ui::PlannerPanel*>();
-  }
+  void Poll() { window->findChild<config::link::LinkPanel*>()->PollDevice(); }
+  void ReadDeviceSettings() { window->findChild<config::settings::SettingsPanel*>()->ReadDeviceSettings(); }
+  config::planner::PlannerPanel& Planner() { return *window->findChild<config::planner::PlannerPanel*>(); }
   bool SearchRunning() { return Planner().SearchRunning(); }
-  config::gps::ui::GpsPanel& Gps() { return *window->findChild<config::gps::ui::GpsPanel*>(); }
+  config::gps::GpsPanel& Gps() { return *window->findChild<config::gps::GpsPanel*>(); }
   QTimer& Timer() { return *window->findChild<QTimer*>(QStringLiteral("Timer")); }
   // The session's flags, set by hand to stand for a moment the window cannot
   // be caught in from outside (a scan under way, a read not yet done).
-  config::link::LinkFlags& Flags() { return config::session::DeviceSessionTestAccess::Flags(session); }
+  core::link::LinkFlags& Flags() { return core::session::DeviceSessionTestAccess::Flags(session); }
 
   template <typename Widget>
   Widget* Find(const char* name) {
@@ -58,7 +54,7 @@ class WindowTest : public ::testing::Test {
 
   platform::ManualClock clock;
   sim::SimBus bus{clock};
-  config::session::DeviceSession session{bus, clock};
+  core::session::DeviceSession session{bus, clock};
   ScriptedPrompter prompter;
   std::unique_ptr<config::window::frmMain> window;
 };

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/updater/session.h"
 #include "platform/clock.h"
 #include "sim/firmware_records.h"
 #include "sim/sim_bus.h"
-#include "updater/session.h"
 
 namespace testing_support {
 
@@ -56,8 +56,8 @@ inline sim::DeviceConfig InBootloader() {
 class SessionTest : public ::testing::Test {
  protected:
   void Load() {
-    session = std::make_unique<updater::UpdaterSession>(bus, clock);
-    ASSERT_EQ(session->StartLoad(), updater::Start::Started);
+    session = std::make_unique<core::updater::UpdaterSession>(bus, clock);
+    ASSERT_EQ(session->StartLoad(), core::updater::Start::Started);
     Drive();
   }
 
@@ -75,15 +75,15 @@ class SessionTest : public ::testing::Test {
   void Record() {
     const auto& view = session->View();
     if (captions.empty() || captions.back() != view.button) captions.push_back(view.button);
-    if (view.phase == updater::Phase::Transfer && view.recordsSent > 0 &&
+    if (view.phase == core::updater::Phase::Transfer && view.recordsSent > 0 &&
         (sentRecords.empty() || sentRecords.back() != view.recordsSent)) {
       fractions.push_back(view.barFraction);
       sentRecords.push_back(view.recordsSent);
     }
   }
 
-  updater::FirmwareImage Image(const Bytes& bytes) {
-    return updater::LoadFirmwareImage(WriteFile("image.bin", bytes));
+  core::updater::FirmwareImage Image(const Bytes& bytes) {
+    return core::updater::LoadFirmwareImage(WriteFile("image.bin", bytes));
   }
 
   // The reports sent, as the device took them.
@@ -91,7 +91,7 @@ class SessionTest : public ::testing::Test {
 
   platform::ManualClock clock;
   sim::SimBus bus{clock};
-  std::unique_ptr<updater::UpdaterSession> session;
+  std::unique_ptr<core::updater::UpdaterSession> session;
   std::vector<std::string> captions;
   std::vector<double> fractions;
   std::vector<std::uint32_t> sentRecords;

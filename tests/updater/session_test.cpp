@@ -1,5 +1,5 @@
 // The updater's flows against the simulated device, step by step on a manual clock.
-#include "updater/session.h"
+#include "core/updater/session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+using core::updater::Outcome;
+using core::updater::Start;
 using testing_support::Bytes;
 using testing_support::InBootloader;
 using testing_support::SimImage;
-using updater::Outcome;
-using updater::Start;
 
 // The build's default sequences (README), each after the report ID 0.
 const Bytes kSwitch = {0x00, 0x51, 0x42, 0x4C};
@@ -100,15 +100,15 @@ TEST_F(UpdaterSession, ASerialNumberChoosesAmongSeveral) {
   second.serialNumber = "SECOND";
   bus.Add({});
   bus.Add(second);
-  session = std::make_unique<updater::UpdaterSession>(bus, clock, "SECOND");
+  session = std::make_unique<core::updater::UpdaterSession>(bus, clock, "SECOND");
   ASSERT_EQ(session->StartLoad(), Start::Started);
   Drive();
   EXPECT_EQ(session->View().captions.serialNumber, " SECOND");
-  session = std::make_unique<updater::UpdaterSession>(bus, clock, "THIRD1");
+  session = std::make_unique<core::updater::UpdaterSession>(bus, clock, "THIRD1");
   ASSERT_EQ(session->StartLoad(), Start::Started);
   Drive();
   EXPECT_FALSE(session->Link().Connected);
-  EXPECT_EQ(session->Link().LastChoice(), updater::Choice::NoSuchSerial);
+  EXPECT_EQ(session->Link().LastChoice(), core::updater::Choice::NoSuchSerial);
 }
 
 TEST_F(UpdaterSession, ADevicePluggedInAfterTheChoiceVoidsIt) {
@@ -148,7 +148,7 @@ TEST_F(UpdaterSession, WholeUpdateFromApplicationMode) {
   EXPECT_EQ(session->ExitStatus(), 0);
   EXPECT_EQ(session->View().barFraction, 0.0);
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Application);
-  EXPECT_EQ(session->Link().Mode(), updater::DeviceMode::Application);
+  EXPECT_EQ(session->Link().Mode(), core::updater::DeviceMode::Application);
   EXPECT_EQ(session->View().captions.version, " 1.19");
   EXPECT_TRUE(session->View().locked);
 }
@@ -164,7 +164,7 @@ TEST_F(UpdaterSession, ImagesOfWholeRecordsAndWithATail) {
     fractions.clear();
     sentRecords.clear();
     const auto id = bus.Add(InBootloader());
-    session = std::make_unique<updater::UpdaterSession>(bus, clock, "SIM001");
+    session = std::make_unique<core::updater::UpdaterSession>(bus, clock, "SIM001");
     bus.Log().Clear();
     ASSERT_EQ(session->StartLoad(), Start::Started);
     Drive();
@@ -260,7 +260,7 @@ TEST_F(UpdaterSession, ImagesThatCannotBeSentSwitchNothing) {
       {missing.parent_path(), "Cannot update: image is not a file"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(session->StartUpgrade(updater::LoadFirmwareImage(c.path)), Start::Refused);
+    EXPECT_EQ(session->StartUpgrade(core::updater::LoadFirmwareImage(c.path)), Start::Refused);
     EXPECT_EQ(session->View().button, c.caption);
     EXPECT_FALSE(session->View().locked);  // the window stays usable
     EXPECT_EQ(session->ExitStatus(), 1);
@@ -321,7 +321,7 @@ TEST_F(UpdaterSession, ApplicationDeviceBesideTheSwitchedOneIsNotTakenForTheBoot
   sim::DeviceConfig other;
   other.serialNumber = "OTHER1";
   const auto otherId = bus.Add(other);
-  session = std::make_unique<updater::UpdaterSession>(bus, clock, "SIM001");
+  session = std::make_unique<core::updater::UpdaterSession>(bus, clock, "SIM001");
   ASSERT_EQ(session->StartLoad(), Start::Started);
   Drive();
   ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
@@ -377,7 +377,7 @@ TEST_F(UpdaterSession, BootloaderWithoutASerialIsTakenOnlyWhenTheDeviceWasAlone)
   {
     SCOPED_TRACE("alone");
     const auto id = bus.Add(noSerialBootloader);
-    session = std::make_unique<updater::UpdaterSession>(bus, clock, "SIM001");
+    session = std::make_unique<core::updater::UpdaterSession>(bus, clock, "SIM001");
     ASSERT_EQ(session->StartLoad(), Start::Started);
     Drive();
     ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
@@ -394,7 +394,7 @@ TEST_F(UpdaterSession, BootloaderWithoutASerialIsTakenOnlyWhenTheDeviceWasAlone)
     sim::DeviceConfig other;
     other.serialNumber = "OTHER1";
     bus2.Add(other);
-    updater::UpdaterSession second(bus2, clock2, "SIM001");
+    core::updater::UpdaterSession second(bus2, clock2, "SIM001");
     ASSERT_EQ(second.StartLoad(), Start::Started);
     while (auto pause = second.Step()) clock2.Sleep(*pause);
     const auto clicked = clock2.Now();
@@ -416,7 +416,7 @@ TEST_F(UpdaterSession, ReportsTooShortForTheSwitchAreRefusedAtOnce) {
     sim::DeviceConfig config;
     config.featureReportLength = length;
     bus2.Add(config);
-    updater::UpdaterSession second(bus2, clock2);
+    core::updater::UpdaterSession second(bus2, clock2);
     ASSERT_EQ(second.StartLoad(), Start::Started);
     while (auto pause = second.Step()) clock2.Sleep(*pause);
     const auto start = clock2.Now();
@@ -514,7 +514,7 @@ TEST_F(UpdaterSession, ForceBootloaderThenUpgradeSendsNoSecondSwitch) {
   Drive();
   EXPECT_EQ(Sent(), std::vector<Bytes>{Padded(kSwitch)});
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Bootloader);
-  EXPECT_EQ(session->Link().Mode(), updater::DeviceMode::Bootloader);
+  EXPECT_EQ(session->Link().Mode(), core::updater::DeviceMode::Bootloader);
   EXPECT_FALSE(session->View().locked);
   EXPECT_EQ(session->View().button, "Upgrade Firmware");
   ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
@@ -588,7 +588,7 @@ class NoManufacturerBus final : public hid::Bus {
 TEST_F(UpdaterSession, UnreadableManufacturerShowsNoVersionAndStopsTheUpdateBeforeAnyRecord) {
   bus.Add(InBootloader());
   NoManufacturerBus failing(bus);
-  session = std::make_unique<updater::UpdaterSession>(failing, clock);
+  session = std::make_unique<core::updater::UpdaterSession>(failing, clock);
   ASSERT_EQ(session->StartLoad(), Start::Started);
   Drive();
   const auto& c = session->View().captions;
@@ -654,7 +654,7 @@ TEST_F(UpdaterSession, SerialNumberReadBackThatFailsIsNoSuccess) {
 
 TEST_F(UpdaterSession, AfterANewSerialNumberTheFlowsFollowIt) {
   const auto id = bus.Add({});
-  session = std::make_unique<updater::UpdaterSession>(bus, clock, "SIM001");
+  session = std::make_unique<core::updater::UpdaterSession>(bus, clock, "SIM001");
   ASSERT_EQ(session->StartLoad(), Start::Started);
   Drive();
   ASSERT_EQ(session->StartSetSerialNumber("QV1234"), Start::Started);
@@ -689,7 +689,7 @@ TEST_F(UpdaterSession, UnplugMidTransferIsRecoveredByASecondRunWithTheState) {
   platform::ManualClock clock2;
   sim::SimBus bus2(clock2);
   const auto id = bus2.Add(devices[0]);
-  updater::UpdaterSession second(bus2, clock2);
+  core::updater::UpdaterSession second(bus2, clock2);
   ASSERT_EQ(second.StartLoad(), Start::Started);
   while (auto pause = second.Step()) clock2.Sleep(*pause);
   ASSERT_EQ(second.StartUpgrade(Image(image)), Start::Started);

@@ -1,6 +1,6 @@
 // The updater window, offscreen, on the simulated device with a manual clock:
 // what the user sees and what the device receives.
-#include "updater/ui/frm_main.h"
+#include "updater/frm_main.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,7 @@ class UpdaterWindow : public ::testing::Test {
     Open();
   }
   void Open() {
-    window =
-        std::make_unique<updater::ui::frmMain>(updater::ui::frmMain::Services{bus, clock, image, chooser});
+    window = std::make_unique<updater::frmMain>(updater::frmMain::Services{bus, clock, image, chooser});
     window->Load();
     Settle();
     steps.clear();
@@ -94,7 +93,7 @@ class UpdaterWindow : public ::testing::Test {
   sim::SimBus bus{clock};
   std::filesystem::path image;
   ScriptedChooser chooser;
-  std::unique_ptr<updater::ui::frmMain> window;
+  std::unique_ptr<updater::frmMain> window;
   std::vector<Seen> steps;
   std::vector<std::string> captions;
 };
@@ -473,7 +472,7 @@ TEST_F(UpdaterWindow, CloseInAWaitEndsTheWaitAndTheWindow) {
   EXPECT_TRUE(window->isVisible());
   Settle();
   EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(window->Session().LastOutcome(), updater::Outcome::Cancelled);
+  EXPECT_EQ(window->Session().LastOutcome(), core::updater::Outcome::Cancelled);
   EXPECT_EQ(window->ExitStatus(), 1);
   EXPECT_EQ(bus.OpenHandles(id), 0u);
   EXPECT_EQ(bus.Log().SentReports().size(), 1u);  // the switch report only
@@ -515,7 +514,7 @@ TEST_F(UpdaterWindow, TimedUnplugMidTransferIsRecoveredByASecondRunWithTheState)
   platform::ManualClock clock2;
   sim::SimBus bus2(clock2);
   const auto again = bus2.Add(devices[0]);
-  updater::ui::frmMain second({bus2, clock2, image, chooser});
+  updater::frmMain second({bus2, clock2, image, chooser});
   second.Load();
   second.RunFlowToEnd();
   EXPECT_EQ(second.findChild<QLabel*>(QStringLiteral("lblProduct"))->text().toStdString(),
@@ -532,7 +531,7 @@ TEST_F(UpdaterWindow, TheTimerDrivesTheWholeUpdateThroughTheEventLoop) {
   config.recordWriteMs = 0;
   const auto id = bus.Add(config);
   image = testing_support::WriteFile("timer.bin", SimImage(0x119, 3));
-  window = std::make_unique<updater::ui::frmMain>(updater::ui::frmMain::Services{bus, clock, image, chooser});
+  window = std::make_unique<updater::frmMain>(updater::frmMain::Services{bus, clock, image, chooser});
   window->Load();
   ASSERT_TRUE(QTest::qWaitFor([this] { return !Timer()->isActive(); }, 10000));
   EXPECT_EQ(Caption("lblSerialNumber"), " SIM001");

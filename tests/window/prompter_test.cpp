@@ -1,6 +1,6 @@
 // The real message boxes: a screen reader names the question's buttons
 // without their mnemonic marks, and the answer is the button pressed.
-#include "config/window/prompter.h"
+#include "config/widgets/prompter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 
 namespace {
 
-using config::window::MessageBoxPrompter;
-using config::window::PromptAnswer;
-using config::window::PromptButtons;
-using config::window::PromptIcon;
+using config::widgets::MessageBoxPrompter;
+using config::widgets::PromptAnswer;
+using config::widgets::PromptButtons;
+using config::widgets::PromptIcon;
 
 TEST(MessageBoxPrompter, TheQuestionsButtonsAreNamedYesAndNo) {
   gui::InstallAccessibleControls();

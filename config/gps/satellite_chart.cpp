@@ -1,0 +1,101 @@
+#include "config/gps/satellite_chart.h"
+
+#include <QPainter>
+#include <QStringList>
+
+namespace config::gps {
+
+SatelliteChart::SatelliteChart(QWidget* parent)
+    : QFrame(parent), m_caption(tr("Satellites signal to noise ratio, dB")) {
+  setFrameShape(QFrame::Panel);
+  setFrameShadow(QFrame::Sunken);
+  setAutoFillBackground(true);
+  QPalette chartPalette = palette();
+  chartPalette.setColor(QPalette::Window, Qt::white);
+  setPalette(chartPalette);
+  Describe();
+}
+
+void SatelliteChart::SetUp() {
+  for (int i = 0; i < core::gps::kChartBars; ++i)
+    m_bars[static_cast<std::size_t>(i)] = {core::gps::StubBar(i, InnerHeight()), kNotUsed, std::nullopt};
+  Describe();
+  update();
+}
+
+int SatelliteChart::InnerHeight() const {
+  return contentsRect().height();
+}
+
+void SatelliteChart::UpdateSatelliteBar(std::uint8_t channel, std::uint8_t cno, bool used) {
+  if (channel >= core::gps::kChartBars) return;
+  m_bars[channel] = {core::gps::SignalBar(channel, cno, InnerHeight()), used ? kUsed : kNotUsed,
+                     Signal{cno, used}};
+  Describe();
+  update();
+}
+
+void SatelliteChart::ResetSatelliteBars() {
+  for (int i = 0; i < core::gps::kChartBars; ++i)
+    m_bars[static_cast<std::size_t>(i)] = {core::gps::StubBar(i, InnerHeight()), kEmptied, std::nullopt};
+  Describe();
+  update();
+}
+
+void SatelliteChart::RestoreSetUpGeometry() {
+  for (int i = 0; i < core::gps::kChartBars; ++i) {
+    Bar& bar = m_bars[static_cast<std::size_t>(i)];
+    bar.rect = core::gps::StubBar(i, InnerHeight());
+    bar.signal.reset();
+  }
+  Describe();
+  update();
+}
+
+void SatelliteChart::Describe() {
+  // "6 of 12 satellites used", then a line per bar that shows a signal.
+  QStringList lines;
+  int used = 0;
+  for (int i = 0; i < core::gps::kChartBars; ++i) {
+    const auto& signal = m_bars[static_cast<std::size_t>(i)].signal;
+    if (!signal) continue;
+    if (signal->used) ++used;
+    lines.append(signal->used ? tr("Channel %1: %2 dB-Hz, used").arg(i).arg(signal->cno)
+                              : tr("Channel %1: %2 dB-Hz, not used").arg(i).arg(signal->cno));
+  }
+  lines.prepend(tr("%1 of %2 satellites used").arg(used).arg(lines.size()));
+  const QString description = lines.join(QLatin1Char('\n'));
+  setAccessibleDescription(description);
+  setToolTip(m_caption + QLatin1Char('\n') + description);
+}
+
+void SatelliteChart::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter painter(this);
+  const QRect inner = contentsRect();
+  painter.setClipRect(inner);
+  painter.translate(inner.topLeft());
+  const int sh = inner.height();
+
+  // Back to front: grid lines, scale labels, bars.
+  painter.setPen(kGridLine);
+  for (int i = 0; i < core::gps::kChartGridLines; ++i) {
+    const float y = core::gps::GridLineY(i, sh);
+    painter.drawLine(QPointF(0, y), QPointF(core::gps::kChartWidth - 1, y));
+  }
+  QFont labelFont = font();
+  labelFont.setPixelSize(8);
+  painter.setFont(labelFont);
+  painter.setPen(kScaleLabel);
+  for (int i = 0; i < core::gps::kChartGridLines; ++i) {
+    const core::gps::ScaleLabel label = core::gps::ScaleLabelAt(i, sh);
+    painter.drawText(QRectF(label.left, label.top, 20, 10), Qt::AlignLeft | Qt::AlignTop,
+                     QString::number(label.value));
+  }
+  painter.setPen(Qt::NoPen);
+  for (const Bar& bar : m_bars) {
+    painter.fillRect(QRectF(bar.rect.left, bar.rect.top, bar.rect.width, bar.rect.height), bar.colour);
+  }
+}
+
+}  // namespace config::gps

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "core/gps/chart_geometry.h"
+
+namespace config::gps {
+
+// The chart of the receiver's signal strength, one bar per channel 0..31 on
+// a scale of 0 to 60 dB-Hz, with grid lines and labels at 10 to 50. Drawn
+// with QPainter inside the frame; the geometry comes from chart_geometry.h.
+// Its accessible description names the bars that show a signal, and its
+// tooltip adds the same lines below the chart's caption.
+class SatelliteChart final : public QFrame {
+  Q_OBJECT
+
+ public:
+  // What a bar shows of a NAV-SVINFO entry.
+  struct Signal {
+    std::uint8_t cno = 0;  // dB-Hz
+    bool used = false;
+  };
+  struct Bar {
+    core::gps::BarRect rect;
+    QColor colour;
+    std::optional<Signal> signal;  // none for a stub
+  };
+
+  static inline const QColor kUsed{0, 176, 0};
+  static inline const QColor kNotUsed{128, 128, 128};
+  static inline const QColor kEmptied{0, 0, 0};
+  static inline const QColor kGridLine{224, 224, 224};
+  static inline const QColor kScaleLabel{64, 64, 64};
+
+  explicit SatelliteChart(QWidget* parent = nullptr);
+
+  // The set-up, once the chart has its size: 32 grey 2-pixel stubs.
+  void SetUp();
+  // A NAV-SVINFO entry: the bar of `channel` (0..31) shows `cno` dB-Hz, green
+  // when used, grey otherwise. Other channel numbers change nothing.
+  void UpdateSatelliteBar(std::uint8_t channel, std::uint8_t cno, bool used);
+  // After a loss: every bar a black stub.
+  void ResetSatelliteBars();
+  // After a settings read: every bar a stub, each keeping its colour.
+  void RestoreSetUpGeometry();
+
+  const Bar& BarAt(int index) const { return m_bars.at(static_cast<std::size_t>(index)); }
+  // SH: the chart's inner height in pixels.
+  int InnerHeight() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The description and the tooltip, after every change of the bars.
+  void Describe();
+
+  std::array<Bar, core::gps::kChartBars> m_bars;
+  QString m_caption;
+};
+
+}  // namespace config::gps

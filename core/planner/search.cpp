@@ -1,0 +1,329 @@
+#include "core/planner/search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/planner/excluded_references.h"
+#include "core/planner/search_bound.h"
+#include "core/planner/search_divisors.h"
+
+// The search visits the same (N1, K, H2) blocks in the same order as the
+// literal loops and decides every candidate it scores with the same double
+// arithmetic in the same order of operations (the library is built with
+// -ffp-contract=off). It only leaves out candidates that provably cannot be
+// taken:
+//
+// - A block whose lower error bound (search_bound.h) is not below the best
+//   error so far is passed over.
+// - So is a block whose only possible product lies on the best output's own
+//   grid of doubles and cannot round to an output nearer F than the best
+//   (the grid bound, search_bound.h): near a whole number or a third, most
+//   blocks hold a product whose output ties the best within rounding.
+// - Once the best error is small, the only products P = M x R that can still
+//   beat it are the few integers next to Q; the candidates with such a product
+//   are the divisors M of P for which the loop's own rounding of Q / M gives
+//   R = P / M. Those are scored, in increasing M, exactly as the loop scores
+//   them; the others cannot be taken, so the loop's choices are unchanged.
+
+namespace core::planner {
+namespace {
+
+using detail::RoundHalfEvenNonNegative;
+
+constexpr std::int32_t kDividerCap = 524288;
+constexpr double kInitialBestError = 999999999.0;
+
+// A block is settled through divisors only while its window (search_bound.h)
+// is narrower than this on each side of Q, in units of P...
+constexpr double kMaxWindow = 64.0;
+// ...and while factoring the integers in it (counted at this many M steps
+// each) is cheaper than scoring every M.
+constexpr std::int64_t kDivisorModeCost = 256;
+// K steps that try the grid bound alone after one the window bound kept.
+constexpr int kGridFirstSteps = 64;
+// M steps scored one by one between two checks of the look budget and of
+// the window.
+constexpr std::int32_t kLiteralChunk = 256;
+
+// The excluded-reference table as one bit per multiple of 25 up to its
+// largest entry (every entry is a multiple of 25).
+constexpr std::int32_t kExcludedMax = 2000000;
+struct ExcludedBits {
+  std::uint64_t words[kExcludedMax / 25 / 64 + 1] = {};
+};
+constexpr ExcludedBits kExcludedBits = [] {
+  ExcludedBits bits;
+  for (const std::int32_t R : kExcludedReferenceTable) {
+    const std::int32_t slot = R / 25;
+    bits.words[slot / 64] |= std::uint64_t{1} << (slot % 64);
+  }
+  return bits;
+}();
+
+// Same answer as IsExcludedReference.
+inline bool IsExcluded(std::int32_t R) {
+  if (R % 25 != 0 || R <= 0 || R > kExcludedMax) return false;
+  const std::int32_t slot = R / 25;
+  return (kExcludedBits.words[slot / 64] >> (slot % 64) & 1) != 0;
+}
+
+class Search {
+ public:
+  Search(double F, SearchObserver* observer, SearchStats* stats)
+      : m_F(F), m_observer(observer), m_stats(stats ? stats : &m_ownStats), m_grid(F) {
+    *m_stats = SearchStats{};
+  }
+
+  SearchOutcome Run() {
+    if (std::isfinite(m_F) && m_F > 0.0) Loops();
+    Finish();
+    return m_outcome;
+  }
+
+ private:
+  // The (N1, K) step reached, for the observer.
+  struct Progress {
+    std::int32_t N1 = 11;
+    std::int32_t K_hi = 0;
+    std::int32_t K_lo = 0;
+    std::int32_t K = 0;
+    // (K_hi - K) / (K_hi - K_lo + 1) / 8 + (11 - N1) / 8, as the window's
+    // progress bar computes it.
+    double Fraction() const {
+      const double base = (11 - N1) / 8.0;
+      return static_cast<double>(K_hi - K) / (K_hi - K_lo + 1) / 8 + base;
+    }
+  };
+
+  struct Candidate {
+    std::int32_t M;
+    std::int32_t R;
+  };
+
+  void Loops() {
+    for (std::int32_t N1 = 11; N1 >= 4; --N1) {
+      double kLo = std::floor((2.1e9 / m_F) / N1 + 0.999);
+      if (kLo < 1) kLo = 1;
+      double kHi = std::floor((3.25e9 / m_F) / N1);
+      if (kHi > kDividerCap) kHi = kDividerCap;
+      if (kHi < kLo) continue;
+      const auto K_hi = static_cast<std::int32_t>(kHi);
+      const auto K_lo = static_cast<std::int32_t>(kLo);
+      m_progress = Progress{N1, K_hi, K_lo, K_hi};
+      const double FN1 = m_F * N1;
+      for (std::int32_t K = K_hi; K >= K_lo; --K) {
+        m_progress.K = K;
+        if (m_sinceLook >= m_lookAt && !Look()) return;
+        const double Hv = FN1 * K;
+        const double KN1 = static_cast<double>(K * N1);
+        m_units += 8;
+        m_sinceLook += 8;
+        m_blocks += 8;
+        // All eight blocks of the K step at once; almost always none is left.
+        // The best error falls as blocks are taken from, so each block is
+        // bounded again, with the best as it is then, when its turn comes.
+        // Near a whole number or a third the window keeps most blocks; the
+        // grid bound passes over those whose ties cannot become a new best.
+        // Either bound alone suffices to pass a step over, so after a step
+        // the window kept, the next ones try the grid bound alone.
+        if (m_gridFirstSteps > 0) {
+          --m_gridFirstSteps;
+          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
+            if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
+          } else if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) {
+            continue;
+          }
+        } else {
+          if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) continue;
+          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
+            m_gridFirstSteps = kGridFirstSteps;
+            if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
+          }
+        }
+        for (std::int32_t H2 = 11; H2 >= 4; --H2) {
+          if (!detail::BlockMayImprove(Hv, KN1, H2, m_scaledBest)) continue;
+          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, H2) &&
+              !detail::GridBlockMayImprove(Hv, H2, m_grid.StepTerms(KN1))) {
+            continue;
+          }
+          if (!Block(N1, K, H2, Hv, KN1)) return;
+        }
+      }
+    }
+  }
+
+  // Scores the candidates of one block that might be taken. False when the
+  // search ends (exact hit or cancel).
+  bool Block(std::int32_t N1, std::int32_t K, std::int32_t H2, double Hv, double KN1) {
+    double mLo = std::floor((Hv / 200000) / H2 + 0.999);
+    if (mLo < 1) mLo = 1;
+    double mHi = std::floor((Hv / 20000) / H2);
+    if (mHi > kDividerCap) mHi = kDividerCap;
+    if (mHi < mLo) return true;
+    const auto M_lo = static_cast<std::int32_t>(mLo);
+    const auto M_hi = static_cast<std::int32_t>(mHi);
+    const double Q = Hv / H2;
+    const double D = H2 / KN1;
+
+    // M by M until the window around Q (search_bound.h) is narrow enough for
+    // the divisors of the few products in it to settle the rest of the M
+    // range; excluded candidates (scored with P = M <= M_hi) must lie below
+    // the window for that.
+    if (M_lo <= M_hi) ++m_stats->blocksScored;
+    for (std::int32_t M = M_lo; M <= M_hi;) {
+      const double window = detail::BoundWindow(m_scaledBest, KN1, H2);
+      if (window < kMaxWindow) {
+        const double pLo = std::ceil(Q - window);
+        const double pHi = std::floor(Q + window);
+        const auto products = static_cast<std::int64_t>(pHi - pLo) + 1;
+        if (pLo > M_hi && products * kDivisorModeCost < std::int64_t{M_hi} - M + 1) {
+          return ByDivisors(N1, K, H2, M, M_hi, Q, D, static_cast<std::uint32_t>(pLo),
+                            static_cast<std::uint32_t>(pHi));
+        }
+      }
+      const std::int32_t end = std::min(M_hi, M + (kLiteralChunk - 1));
+      if (!Literal(N1, K, H2, M, end, Q, D)) return false;
+      M = end + 1;
+    }
+    return true;
+  }
+
+  // The M loop as written, for M_from .. M_to.
+  bool Literal(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M_from, std::int32_t M_to,
+               double Q, double D) {
+    if (m_sinceLook >= m_lookAt && !Look()) return false;
+    for (std::int32_t M = M_from; M <= M_to; ++M) {
+      auto R = static_cast<std::int32_t>(RoundHalfEvenNonNegative(Q / M));
+      if (IsExcluded(R)) R = 1;
+      const double Y = D * (static_cast<double>(M) * static_cast<double>(R));
+      const double e = std::fabs(Y - m_F);
+      if (e < m_bestError && R % 48 != 0) {
+        Take(N1, K, H2, M, R, Y, e);
+        if (Y == m_F) return Exact();
+      }
+    }
+    const auto steps = static_cast<std::uint64_t>(M_to - M_from + 1);
+    m_units += steps;
+    m_sinceLook += steps;
+    return true;
+  }
+
+  // The candidates of M_lo .. M_hi whose product P = M x R lies in
+  // [pLo, pHi], in loop order. All candidates of one product have the same
+  // output D x P, so only the first of them in M order can be taken, and none
+  // when D x P does not beat the best error as it stands now (it only falls).
+  // That leaves at most one candidate per product, scored in M order as the
+  // loop scores them.
+  bool ByDivisors(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M_lo, std::int32_t M_hi,
+                  double Q, double D, std::uint32_t pLo, std::uint32_t pHi) {
+    ++m_stats->blocksByDivisors;
+    m_candidates.clear();
+    // No M of the block has a larger R: round(Q / M) <= floor(Q / M_lo) + 1.
+    const auto rMax = static_cast<std::uint32_t>(std::floor(Q / M_lo)) + 1;
+    for (std::uint32_t P = pLo; P <= pHi; ++P) {
+      ++m_units;
+      ++m_sinceLook;
+      if (m_sinceLook >= m_lookAt && !Look()) return false;
+      if (!(std::fabs(D * static_cast<double>(P) - m_F) < m_bestError)) continue;
+      const std::uint64_t work = m_divisorFinder.Find(P, static_cast<std::uint32_t>(M_lo),
+                                                      static_cast<std::uint32_t>(M_hi), rMax, m_divisors);
+      m_units += work;
+      m_sinceLook += work;
+      for (const std::uint32_t divisor : m_divisors) {
+        const auto M = static_cast<std::int32_t>(divisor);
+        const auto R = static_cast<std::int32_t>(RoundHalfEvenNonNegative(Q / M));
+        // The loop's R for this M must give this product; an excluded R is
+        // scored as R = 1, a product below the window; a multiple of 48 is
+        // never taken.
+        if (std::int64_t{M} * R != std::int64_t{P}) continue;
+        if (IsExcluded(R) || R % 48 == 0) continue;
+        m_candidates.push_back(Candidate{M, R});
+        break;
+      }
+    }
+    std::sort(m_candidates.begin(), m_candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.M < b.M; });
+    for (const Candidate& c : m_candidates) {
+      const double Y = D * (static_cast<double>(c.M) * static_cast<double>(c.R));
+      const double e = std::fabs(Y - m_F);
+      if (e < m_bestError) {
+        Take(N1, K, H2, c.M, c.R, Y, e);
+        if (Y == m_F) return Exact();
+      }
+    }
+    return true;
+  }
+
+  void Take(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M, std::int32_t R, double Y,
+            double e) {
+    m_bestError = e;
+    m_scaledBest = detail::ScaledBestError(e);
+    m_grid.SetBest(e);
+    m_outcome.taken = true;
+    m_outcome.bestOutput = Y;
+    m_outcome.settings = SearchSettings{R, H2, 2 * M, N1, 2 * K};
+  }
+
+  bool Exact() {
+    m_outcome.end = SearchEnd::Exact;
+    return false;
+  }
+
+  // Asks the observer; false when it cancels.
+  bool Look() {
+    NoteStretch();
+    ++m_stats->looks;
+    m_stats->workUnits = m_units;
+    m_stats->blocks = m_blocks;
+    if (m_observer != nullptr && !m_observer->Continue(m_progress.Fraction())) {
+      m_outcome.end = SearchEnd::Cancelled;
+      return false;
+    }
+    return true;
+  }
+
+  void NoteStretch() {
+    m_stats->maxUnitsBetweenLooks = std::max(m_stats->maxUnitsBetweenLooks, m_sinceLook);
+    m_sinceLook = 0;
+    m_lookAt = kSearchLookInterval;
+  }
+
+  void Finish() {
+    NoteStretch();
+    m_stats->workUnits = m_units;
+    m_stats->blocks = m_blocks;
+    m_outcome.bestError = m_bestError;
+  }
+
+  const double m_F;
+  SearchObserver* const m_observer;
+  SearchStats m_ownStats;
+  SearchStats* const m_stats;
+  SearchOutcome m_outcome;
+  double m_bestError = kInitialBestError;
+  double m_scaledBest = detail::ScaledBestError(kInitialBestError);
+  detail::GridBound m_grid;
+  int m_gridFirstSteps = 0;
+  Progress m_progress;
+  std::uint64_t m_blocks = 0;
+  std::uint64_t m_units = 0;
+  std::uint64_t m_sinceLook = 0;
+  // 0 until the first look, so that the first K step asks the observer.
+  std::uint64_t m_lookAt = 0;
+  detail::DivisorFinder m_divisorFinder;
+  std::vector<std::uint32_t> m_divisors;
+  std::vector<Candidate> m_candidates;
+};
+
+}  // namespace
+
+SearchOutcome SearchOutputFrequency(double F, SearchObserver* observer) {
+  return SearchOutputFrequency(F, observer, nullptr);
+}
+
+SearchOutcome SearchOutputFrequency(double F, SearchObserver* observer, SearchStats* stats) {
+  return Search(F, observer, stats).Run();
+}
+
+}  // namespace core::planner
