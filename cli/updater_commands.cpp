@@ -90,7 +90,7 @@ class Run {
     m_session->StartLoad();
     RunFlow(*m_session, m_clock, [](const core::updater::ViewState&) {});
     auto& link = m_session->Link();
-    if (link.Connected) {
+    if (link.Connected()) {
       m_session->SetNextSteps(NextSteps(link.FollowedSerial()));
       return true;
     }

@@ -45,8 +45,8 @@ Steps UpdaterSession::SwitchToBootloader(std::chrono::milliseconds round) {
   m_link.Send(report);
   m_link.Close();
   co_yield 100ms;
-  m_link.Connected = m_link.FindAgain(Wanted::Bootloader);
-  while (!m_link.Connected) {
+  m_link.FindAgain(Wanted::Bootloader);
+  while (!m_link.Connected()) {
     if (m_link.LastFound() == Found::CannotTell) co_return CannotTellTheBootloader();
     if (m_cancel) co_return Cancelled("waiting for the device to start its bootloader");
     if (Expired(sent, kBootloaderAppearLimit)) {
@@ -61,7 +61,6 @@ Steps UpdaterSession::SwitchToBootloader(std::chrono::milliseconds round) {
 
 void UpdaterSession::CannotTellTheBootloader() {
   m_link.Close();
-  m_link.Connected = false;
   Fail("Bootloader cannot be told apart",
        "A device in bootloader mode without a serial number appeared beside other devices, so it cannot be "
        "told which one it is; no record was sent and the application firmware is untouched (unplugging "
@@ -93,8 +92,7 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
 
   m_view.phase = Phase::WaitingForBootloader;
   m_link.Close();
-  m_link.Connected = false;
-  while (!m_link.Connected) {
+  while (!m_link.Connected()) {
     if (m_link.LastFound() == Found::CannotTell) co_return CannotTellTheBootloader();
     if (m_cancel) co_return Cancelled("waiting for the device in bootloader mode");
     if (Expired(clicked, kBootloaderAppearLimit)) {
@@ -109,7 +107,6 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
   const std::size_t length = m_link.FeatureReportByteLength;
   if (length < kMinimumBootloaderReportLength) {
     m_link.Close();
-    m_link.Connected = false;
     co_return Fail(
         "Bootloader reports too short",
         "The bootloader's feature report is " + std::to_string(length) +
@@ -130,7 +127,6 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
   m_view.barFraction = 0.0;
   if (!m_link.ReadManufacturerString()) {
     m_link.Close();
-    m_link.Connected = false;
     co_return Fail(
         "Bootloader does not answer",
         "The bootloader did not answer before the transfer; no record was sent and the device stays "
@@ -144,7 +140,6 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
     if (!m_link.Send(FirmwareDataReport(record, length))) {
       m_view.barFraction = 0.0;
       m_link.Close();
-      m_link.Connected = false;
       const std::string number = std::to_string(m_view.recordsSent + 1);
       co_return Fail(
           "Record " + number + " refused",
@@ -170,8 +165,7 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
     if (m_cancel) co_return Cancelled(lost);
   }
   m_link.Close();
-  m_link.Connected = false;
-  while (!m_link.Connected) {
+  while (!m_link.Connected()) {
     if (m_cancel) co_return Cancelled(lost);
     if (Expired(transferred, kReturnAfterTransferLimit)) {
       co_return Fail("Device did not come back",

@@ -17,7 +17,6 @@ void UpdaterLink::Scan() {
 }
 
 bool UpdaterLink::FindTheHid() {
-  Connected = false;
   Scan();
   const ChoiceResult chosen = ChooseDevice(m_attached, m_serial);
   m_choice = chosen.choice;
@@ -30,7 +29,7 @@ bool UpdaterLink::OthersAttached() {
   if (m_serial) return false;
   Scan();
   return std::any_of(m_attached.begin(), m_attached.end(),
-                     [&](const AttachedDevice& d) { return !m_device || d.path != Attributes.path; });
+                     [&](const AttachedDevice& d) { return !Connected() || d.path != Attributes.path; });
 }
 
 void UpdaterLink::NoteBusBeforeSwitch() {
@@ -45,7 +44,6 @@ void UpdaterLink::NoteBusBeforeSwitch() {
 }
 
 bool UpdaterLink::FindAgain(Wanted wanted) {
-  Connected = false;
   Scan();
   const FollowResult result = FindFollowed(m_followed, m_attached, wanted);
   m_found = result.found;
@@ -56,39 +54,19 @@ bool UpdaterLink::Open(std::size_t index) {
   hid::OpenResult opened = m_bus.Open(m_listed[index].path);
   LastResult = opened.raw;
   if (!opened.device) return false;
-  m_device = std::move(opened.device);
+  FeatureReportByteLength = HidTransport::Attach(std::move(opened.device)).feature;
   Attributes = m_listed[index];
-  FeatureReportByteLength = m_device->Lengths().feature;
   return true;
 }
 
-void UpdaterLink::Close() {
-  m_device.reset();
-}
-
 bool UpdaterLink::Send(std::span<const std::uint8_t> report) {
-  if (!m_device || report.empty()) return false;
-  const hid::Transfer t = m_device->SendFeatureReport(report);
-  LastResult = t.raw;
-  return t.ok;
+  return !report.empty() && SendFeatureReport(report).ok;
 }
 
 bool UpdaterLink::Read(std::vector<std::uint8_t>& buffer) {
-  if (!m_device || FeatureReportByteLength == 0) return false;
+  if (!Connected() || FeatureReportByteLength == 0) return false;
   buffer.assign(FeatureReportByteLength, 0);
-  const hid::Transfer t = m_device->GetFeatureReport(buffer);
-  LastResult = t.raw;
-  return t.ok;
-}
-
-std::optional<std::string> UpdaterLink::ReadManufacturerString() {
-  return m_device ? m_device->ManufacturerString() : std::nullopt;
-}
-std::optional<std::string> UpdaterLink::ReadProductString() {
-  return m_device ? m_device->ProductString() : std::nullopt;
-}
-std::optional<std::string> UpdaterLink::ReadSerialNumberString() {
-  return m_device ? m_device->SerialNumberString() : std::nullopt;
+  return GetFeatureReport(buffer).ok;
 }
 
 }  // namespace core::updater
