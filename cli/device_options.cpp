@@ -9,10 +9,8 @@
 #include "cli/option_checks.h"
 #include "cli/terminal_text.h"
 #include "cli/trace_bus.h"
-#include "hid/hidapi/hidapi_bus.h"
 #include "hid/latin1.h"
 #include "sim/sim_config.h"
-#include "sim/simulation.h"
 
 namespace cli {
 namespace {
@@ -75,32 +73,21 @@ std::string UsageProblem(const DeviceOptions& options) {
   return {};
 }
 
-std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::ostream& trace,
-                                  std::string& error) {
-  std::unique_ptr<hid::Bus> bus;
-  if (options.simulate) {
-    bus = sim::MakeSimulation(
-        {options.simulationFile, options.simulationLogFile, options.simulationStateFile}, clock, error);
-  } else {
-    bus = std::make_unique<hid::HidapiBus>();
-  }
-  if (bus && options.trace) bus = std::make_unique<TraceBus>(std::move(bus), clock, trace);
-  return bus;
-}
-
-bool EndSimulation(const DeviceOptions& options, const hid::Bus& bus, std::string& error) {
-  if (const auto* traced = dynamic_cast<const TraceBus*>(&bus))
-    return EndSimulation(options, traced->Inner(), error);
-  const auto* simulation = dynamic_cast<const sim::Simulation*>(&bus);
-  if (!options.simulate || simulation == nullptr) return true;
-  return simulation->End(error);
+std::unique_ptr<backend::DeviceBackend> MakeDevices(const DeviceOptions& options, platform::Clock& clock,
+                                                    std::ostream& trace, std::string& error) {
+  auto devices = backend::DeviceBackend::Make(
+      {options.simulate, options.simulationFile, options.simulationLogFile, options.simulationStateFile},
+      clock, error);
+  if (devices && options.trace)
+    devices->PutInFront(std::make_unique<TraceBus>(devices->Devices(), clock, trace));
+  return devices;
 }
 
 OpenDevice::~OpenDevice() {
   if (!m_session) return;
   m_session->Unload();
   std::string error;
-  if (!EndSimulation(m_options, *m_bus, error)) {
+  if (!m_devices->End(error)) {
     std::fprintf(stderr, "quorvel-cli: %s\n", error.c_str());
     // The answer is out already: the last line says that the run failed after all.
     if (m_options.json && m_out) *m_out << JsonLine(FailureJson(Failure::StateNotSaved, error)) << std::endl;
@@ -116,12 +103,13 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
   std::unique_ptr<OpenDevice> device(new OpenDevice);
   device->m_options = options;
   std::string error;
-  device->m_bus = MakeBus(options, device->m_clock, reply.Err(), error);
-  if (!device->m_bus) {
+  device->m_devices = MakeDevices(options, device->m_clock, reply.Err(), error);
+  if (!device->m_devices) {
     reply.Fail(Failure::Usage, error);
     return nullptr;
   }
-  device->m_session = std::make_unique<core::session::DeviceSession>(*device->m_bus, device->m_clock);
+  device->m_session =
+      std::make_unique<core::session::DeviceSession>(device->m_devices->Bus(), device->m_clock);
   auto& session = *device->m_session;
 
   const core::link::ScanResult scan = session.Scan();

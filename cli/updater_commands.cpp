@@ -69,8 +69,8 @@ class Run {
   // no device was opened: 2 when several are attached and none was named.
   bool Connect(int& status) {
     std::string error;
-    m_bus = MakeBus(m_options, m_clock, m_err, error);
-    if (!m_bus) {
+    m_devices = MakeDevices(m_options, m_clock, m_err, error);
+    if (!m_devices) {
       status = m_reply.Fail(Failure::Usage, error);
       return false;
     }
@@ -86,7 +86,7 @@ class Run {
         return false;
       }
     }
-    m_session = std::make_unique<core::updater::UpdaterSession>(*m_bus, m_clock, serial);
+    m_session = std::make_unique<core::updater::UpdaterSession>(m_devices->Bus(), m_clock, serial);
     m_session->StartLoad();
     RunFlow(*m_session, m_clock, [](const core::updater::ViewState&) {});
     auto& link = m_session->Link();
@@ -124,7 +124,7 @@ class Run {
   // Prints the result, writes the simulation state, returns the status.
   int Finish(int status) {
     std::string error;
-    if (m_bus && !EndSimulation(m_options, *m_bus, error)) {
+    if (m_devices && !m_devices->End(error)) {
       const int failed = m_reply.Fail(Failure::StateNotSaved, error);
       if (status == kExitOk) status = failed;
     }
@@ -160,7 +160,7 @@ class Run {
   std::ostream& m_err;
   Reply m_reply;
   platform::SteadyClock m_clock;
-  std::unique_ptr<hid::Bus> m_bus;
+  std::unique_ptr<backend::DeviceBackend> m_devices;
   std::unique_ptr<core::updater::UpdaterSession> m_session;
 };
 
