@@ -116,40 +116,55 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
   std::string attached;
   for (const std::string& listed : scan.serialNumbers) attached += " " + hid::Utf8FromLatin1(listed);
   // The device's serial number as it reports it: Latin-1, while the command line is UTF-8.
-  std::string serial;
+  std::optional<std::string> serial;
   if (options.serial) {
-    const auto wire = hid::Latin1FromUtf8(*options.serial);
-    if (!wire) {
+    serial = hid::Latin1FromUtf8(*options.serial);
+    if (!serial) {
       reply.Fail(Failure::NotAttached, "no device with serial number " + *options.serial +
                                            " is attached (a serial number holds Latin-1 characters only)");
       return nullptr;
     }
-    serial = *wire;
-  } else {
-    if (scan.serialNumbers.empty()) {
-      reply.Fail(Failure::NoDevice,
-                 scan.bootloaderPresent
-                     ? "a device is attached in bootloader mode only: run quorvel to update its firmware"
-                 : scan.serialLessPresent ? "a device without a serial number is attached; it is ignored"
-                                          : "no device attached: plug one in (or try --simulate)");
+  }
+  const auto notAttached = [&](const std::string& wanted) {
+    reply.Fail(Failure::NotAttached, "no device with serial number " + hid::Utf8FromLatin1(wanted) +
+                                         " is attached" +
+                                         (attached.empty() ? std::string() : "; attached:" + attached));
+    return nullptr;
+  };
+
+  const core::link::ChosenOpen chosen = session.OpenChosen(scan, serial);
+  switch (chosen.choice) {
+    case core::link::Choice::One:
+      break;
+    case core::link::Choice::NoSuchSerial:
+      return notAttached(*serial);
+    case core::link::Choice::None:
+      if (serial) return notAttached(*serial);
+      switch (core::link::WhyNoneListed(scan)) {
+        case core::link::NoneListed::BootloaderOnly:
+          reply.Fail(Failure::NoDevice,
+                     "a device is attached in bootloader mode only: run quorvel to update its firmware");
+          break;
+        case core::link::NoneListed::SerialLess:
+          reply.Fail(Failure::NoDevice, "a device without a serial number is attached; it is ignored");
+          break;
+        case core::link::NoneListed::NoDevice:
+          reply.Fail(Failure::NoDevice, "no device attached: plug one in (or try --simulate)");
+          break;
+      }
       return nullptr;
-    }
-    if (scan.serialNumbers.size() > 1) {
+    case core::link::Choice::Several:
       reply.Fail(Failure::SeveralDevices,
                  "several devices are attached; choose one with --serial:" + attached);
       return nullptr;
-    }
-    serial = scan.serialNumbers.front();
   }
 
-  const std::string shown = hid::Utf8FromLatin1(serial);
-  switch (session.Open(serial)) {
+  const std::string shown = hid::Utf8FromLatin1(chosen.serial);
+  switch (chosen.opened) {
     case core::link::FindOutcome::Opened:
       break;
     case core::link::FindOutcome::NoDevice:
-      reply.Fail(Failure::NotAttached, "no device with serial number " + shown + " is attached" +
-                                           (attached.empty() ? std::string() : "; attached:" + attached));
-      return nullptr;
+      return notAttached(chosen.serial);
     case core::link::FindOutcome::NoPermission:
       reply.Fail(Failure::NoPermission,
                  "device " + shown + " is attached, but you have no permission to open it: " + kUdevHint);
@@ -158,7 +173,7 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
       reply.Fail(Failure::DeviceFailed, "device " + shown + " is attached but could not be opened");
       return nullptr;
   }
-  device->m_serial = serial;
+  device->m_serial = chosen.serial;
   device->m_out = &reply.Out();
   if (!device->Reread(reply)) return nullptr;
   return device;

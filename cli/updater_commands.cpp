@@ -94,21 +94,21 @@ class Run {
       m_session->SetNextSteps(NextSteps(link.FollowedSerial()));
       return true;
     }
-    const std::string attached = core::updater::DescribeAttached(link.Attached());
+    const std::string attached = core::link::DescribeAttached(link.Attached());
     switch (link.LastChoice()) {
-      case core::updater::Choice::Several:
+      case core::link::Choice::Several:
         status = m_reply.Fail(Failure::SeveralDevices,
                               "several devices are attached; choose one with --serial: " + attached);
         break;
-      case core::updater::Choice::NoSuchSerial:
+      case core::link::Choice::NoSuchSerial:
         status = m_reply.Fail(Failure::NotAttached, "no device with serial number " + *m_options.serial +
                                                         " is attached; attached: " + attached);
         break;
-      case core::updater::Choice::One:
+      case core::link::Choice::One:
         status = m_reply.Fail(Failure::DeviceFailed,
                               "device " + attached + " is attached but could not be opened: " + kUdevHint);
         break;
-      case core::updater::Choice::None:
+      case core::link::Choice::None:
         status = m_reply.Fail(
             Failure::NoDevice,
             "no device found in application or bootloader mode; check the cable and the udev rule");
@@ -144,7 +144,7 @@ class Run {
           {"version", Trimmed(captions.version)},
           {"firmware", Trimmed(captions.version)},
           {"mode",
-           m_session->Link().Mode() == core::updater::DeviceMode::Bootloader ? "bootloader" : "application"}};
+           m_session->Link().Mode() == core::link::DeviceMode::Bootloader ? "bootloader" : "application"}};
       if (failure) result["error"] = {{"kind", FailureName(*failure)}, {"message", text}};
       m_out << JsonLine(result) << '\n';
     } else if (!failure) {

@@ -43,9 +43,9 @@ Steps UpdaterSession::Load(bool asked) {
 }
 
 void UpdaterSession::ShowChoice(bool asked) {
-  const std::string attached = DescribeAttached(m_link.Attached());
+  const std::string attached = link::DescribeAttached(m_link.Attached());
   switch (m_link.LastChoice()) {
-    case Choice::One:
+    case link::Choice::One:
       if (m_link.Connected()) {
         if (asked) {
           m_view.button = kIdleCaption;
@@ -58,18 +58,18 @@ void UpdaterSession::ShowChoice(bool asked) {
             " is attached but could not be opened: check the udev rule, then unplug and replug it.";
       }
       return;
-    case Choice::Several:
+    case link::Choice::Several:
       m_view.button = "Several devices attached";
       m_view.problem = "Several devices are attached: " + attached +
                        ". Unplug all but the one to update and try again, or update one with quorvel-cli "
                        "update --serial SERIAL.";
       return;
-    case Choice::NoSuchSerial:
+    case link::Choice::NoSuchSerial:
       m_view.button = "Device not found";
       m_view.problem = "No device with serial number " + m_link.RequestedSerial().value_or("") +
                        " is attached; attached: " + attached + ".";
       return;
-    case Choice::None:
+    case link::Choice::None:
       if (asked) {
         m_view.button = "No device found";
         m_view.problem =

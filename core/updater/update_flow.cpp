@@ -80,7 +80,7 @@ Steps UpdaterSession::Upgrade(FirmwareImage image) {
 
 Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
   const auto clicked = m_clock.Now();
-  const bool switched = m_link.Mode() == DeviceMode::Application;
+  const bool switched = m_link.Mode() == link::DeviceMode::Application;
   if (switched) {
     m_view.phase = Phase::Switching;
     m_view.button = "Switching to bootloader...";
@@ -176,7 +176,7 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
     co_yield SearchRound(100ms, Wanted::EitherMode);
   }
   m_view.phase = Phase::Done;
-  if (m_link.Mode() == DeviceMode::Bootloader) {
+  if (m_link.Mode() == link::DeviceMode::Bootloader) {
     co_return Fail(
         "Device still in bootloader",
         "The device came back in bootloader mode: the new firmware did not start. " + m_next.runAgain);

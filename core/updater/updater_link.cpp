@@ -11,16 +11,16 @@ void UpdaterLink::Scan() {
   m_attached.clear();
   for (hid::DeviceInfo& info : m_bus.Enumerate()) {
     if (!hid::identity::Updater.Matches(info)) continue;
-    m_attached.push_back(AttachedOf(info));
+    m_attached.push_back(link::AttachedOf(info));
     m_listed.push_back(std::move(info));
   }
 }
 
 bool UpdaterLink::FindTheHid() {
   Scan();
-  const ChoiceResult chosen = ChooseDevice(m_attached, m_serial);
+  const link::ChoiceResult chosen = link::ChooseDevice(m_attached, m_serial);
   m_choice = chosen.choice;
-  if (chosen.choice != Choice::One) return false;
+  if (chosen.choice != link::Choice::One) return false;
   m_followed = FollowedDevice{m_serial ? m_serial : m_attached[chosen.index].serial, m_attached.size(), {}};
   return Open(chosen.index);
 }
@@ -28,16 +28,17 @@ bool UpdaterLink::FindTheHid() {
 bool UpdaterLink::OthersAttached() {
   if (m_serial) return false;
   Scan();
-  return std::any_of(m_attached.begin(), m_attached.end(),
-                     [&](const AttachedDevice& d) { return !Connected() || d.path != Attributes.path; });
+  return std::any_of(m_attached.begin(), m_attached.end(), [&](const link::AttachedDevice& d) {
+    return !Connected() || d.path != Attributes.path;
+  });
 }
 
 void UpdaterLink::NoteBusBeforeSwitch() {
   Scan();
   m_followed.devicesBefore = m_attached.size();
   m_followed.otherBootloaders.clear();
-  for (const AttachedDevice& device : m_attached) {
-    if (device.mode == DeviceMode::Bootloader && device.path != Attributes.path) {
+  for (const link::AttachedDevice& device : m_attached) {
+    if (device.mode == link::DeviceMode::Bootloader && device.path != Attributes.path) {
       m_followed.otherBootloaders.push_back(device);
     }
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/link/hid_transport.h"
-#include "core/updater/device_choice.h"
+#include "core/updater/followed_device.h"
 #include "hid/bus.h"
 #include "hid/device_info.h"
 
@@ -34,9 +34,9 @@ class UpdaterLink : public link::HidTransport {
   bool FindTheHid();
   const std::optional<std::string>& RequestedSerial() const { return m_serial; }
   // Why the last FindTheHid opened nothing (Choice::One: the open failed).
-  Choice LastChoice() const { return m_choice; }
+  link::Choice LastChoice() const { return m_choice; }
   // The updater's devices the last search saw.
-  const std::vector<AttachedDevice>& Attached() const { return m_attached; }
+  const std::vector<link::AttachedDevice>& Attached() const { return m_attached; }
   // True when no serial number was given and other devices than the open
   // one are attached now (a device plugged in since the start-up search).
   bool OthersAttached();
@@ -53,7 +53,7 @@ class UpdaterLink : public link::HidTransport {
   void Follow(std::string serial) { m_followed.serial = std::move(serial); }
   const std::optional<std::string>& FollowedSerial() const { return m_followed.serial; }
 
-  DeviceMode Mode() const { return ModeOf(Attributes); }
+  link::DeviceMode Mode() const { return link::ModeOf(Attributes); }
 
   // False when no device is open, the report is empty (it did not fit) or the
   // device refused it.
@@ -68,9 +68,9 @@ class UpdaterLink : public link::HidTransport {
 
   hid::Bus& m_bus;
   std::optional<std::string> m_serial;
-  std::vector<AttachedDevice> m_attached;
+  std::vector<link::AttachedDevice> m_attached;
   std::vector<hid::DeviceInfo> m_listed;  // m_attached's listings, in the same order
-  Choice m_choice = Choice::None;
+  link::Choice m_choice = link::Choice::None;
   FollowedDevice m_followed;
   Found m_found = Found::NotYet;
 };

@@ -108,7 +108,7 @@ TEST_F(UpdaterSession, ASerialNumberChoosesAmongSeveral) {
   ASSERT_EQ(session->StartLoad(), Start::Started);
   Drive();
   EXPECT_FALSE(session->Link().Connected());
-  EXPECT_EQ(session->Link().LastChoice(), core::updater::Choice::NoSuchSerial);
+  EXPECT_EQ(session->Link().LastChoice(), core::link::Choice::NoSuchSerial);
 }
 
 TEST_F(UpdaterSession, ADevicePluggedInAfterTheChoiceVoidsIt) {
@@ -148,7 +148,7 @@ TEST_F(UpdaterSession, WholeUpdateFromApplicationMode) {
   EXPECT_EQ(session->ExitStatus(), 0);
   EXPECT_EQ(session->View().barFraction, 0.0);
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Application);
-  EXPECT_EQ(session->Link().Mode(), core::updater::DeviceMode::Application);
+  EXPECT_EQ(session->Link().Mode(), core::link::DeviceMode::Application);
   EXPECT_EQ(session->View().captions.version, " 1.19");
   EXPECT_TRUE(session->View().locked);
 }
@@ -514,7 +514,7 @@ TEST_F(UpdaterSession, ForceBootloaderThenUpgradeSendsNoSecondSwitch) {
   Drive();
   EXPECT_EQ(Sent(), std::vector<Bytes>{Padded(kSwitch)});
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Bootloader);
-  EXPECT_EQ(session->Link().Mode(), core::updater::DeviceMode::Bootloader);
+  EXPECT_EQ(session->Link().Mode(), core::link::DeviceMode::Bootloader);
   EXPECT_FALSE(session->View().locked);
   EXPECT_EQ(session->View().button, "Upgrade Firmware");
   ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
