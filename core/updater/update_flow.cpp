@@ -79,6 +79,14 @@ Steps UpdaterSession::Upgrade(FirmwareImage image) {
 }
 
 Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
+  co_yield ReachBootloader();
+  if (m_outcome != Outcome::None) co_return;
+  co_yield SendRecords(image);
+  if (m_outcome != Outcome::None) co_return;
+  co_yield AwaitReturn(image.records.size());
+}
+
+Steps UpdaterSession::ReachBootloader() {
   const auto clicked = m_clock.Now();
   const bool switched = m_link.Mode() == link::DeviceMode::Application;
   if (switched) {
@@ -117,8 +125,11 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
   }
   std::vector<std::uint8_t> status;
   if (m_link.Read(status) && NeedsPreTransfer(status)) m_link.Send(PreTransferReport(length));
+}
 
-  // SendFlashData.
+// SendFlashData.
+Steps UpdaterSession::SendRecords(const FirmwareImage& image) {
+  const std::size_t length = m_link.FeatureReportByteLength;
   m_view.phase = Phase::Transfer;
   m_view.recordTotal = image.RecordTotal();
   m_view.recordsSent = 0;
@@ -150,14 +161,16 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
     m_view.barFraction = ProgressFraction(m_view.recordsSent, m_view.recordTotal);
     co_yield 0ms;
   }
+}
 
+Steps UpdaterSession::AwaitReturn(std::size_t records) {
   m_view.phase = Phase::Finishing;
   m_view.button = "Finishing...";
   m_view.barFraction = 0.0;
   const auto transferred = m_clock.Now();
   const std::string lost = "waiting for the device to come back after the transfer (all " +
-                           std::to_string(image.records.size()) + " records were taken); " +
-                           m_next.lookAgain + " to see its firmware version";
+                           std::to_string(records) + " records were taken); " + m_next.lookAgain +
+                           " to see its firmware version";
   m_link.Close();
   for (int search = 0; search < 5; ++search) {
     if (search > 0) m_link.Close();
