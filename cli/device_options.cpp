@@ -73,6 +73,16 @@ std::string UsageProblem(const DeviceOptions& options) {
   return {};
 }
 
+bool DeviceSerial(const DeviceOptions& options, std::optional<std::string>& serial, std::string& problem) {
+  serial.reset();
+  if (!options.serial) return true;
+  serial = hid::Latin1FromUtf8(*options.serial);
+  if (serial) return true;
+  problem = "no device with serial number " + *options.serial +
+            " is attached (a serial number holds Latin-1 characters only)";
+  return false;
+}
+
 std::unique_ptr<backend::DeviceBackend> MakeDevices(const DeviceOptions& options, platform::Clock& clock,
                                                     std::ostream& trace, std::string& error) {
   auto devices = backend::DeviceBackend::Make(
@@ -115,15 +125,10 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
   const core::link::ScanResult scan = session.Scan();
   std::string attached;
   for (const std::string& listed : scan.serialNumbers) attached += " " + hid::Utf8FromLatin1(listed);
-  // The device's serial number as it reports it: Latin-1, while the command line is UTF-8.
   std::optional<std::string> serial;
-  if (options.serial) {
-    serial = hid::Latin1FromUtf8(*options.serial);
-    if (!serial) {
-      reply.Fail(Failure::NotAttached, "no device with serial number " + *options.serial +
-                                           " is attached (a serial number holds Latin-1 characters only)");
-      return nullptr;
-    }
+  if (std::string problem; !DeviceSerial(options, serial, problem)) {
+    reply.Fail(Failure::NotAttached, problem);
+    return nullptr;
   }
   const auto notAttached = [&](const std::string& wanted) {
     reply.Fail(Failure::NotAttached, "no device with serial number " + hid::Utf8FromLatin1(wanted) +

@@ -39,6 +39,11 @@ void AddDeviceOptions(CLI::App& command, DeviceOptions& options);
 // --simulate"); empty when nothing.
 std::string UsageProblem(const DeviceOptions& options);
 
+// --serial as a device reports it: Latin-1, while the command line is UTF-8
+// (none without --serial). False, with the message, when it holds a
+// character that Latin-1 lacks: no device can report it.
+bool DeviceSerial(const DeviceOptions& options, std::optional<std::string>& serial, std::string& problem);
+
 // `--simulate=FILE` becomes `--simulate --simulation-file FILE`, so that a
 // plain `--simulate` never takes the next argument for its file.
 std::vector<std::string> SplitSimulateArguments(int argc, const char* const* argv);

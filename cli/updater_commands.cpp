@@ -74,17 +74,10 @@ class Run {
       status = m_reply.Fail(Failure::Usage, error);
       return false;
     }
-    // The device reports its serial number in Latin-1; the command line is UTF-8.
     std::optional<std::string> serial;
-    if (m_options.serial) {
-      serial = hid::Latin1FromUtf8(*m_options.serial);
-      if (!serial) {
-        status =
-            Finish(m_reply.Fail(Failure::NotAttached, "no device with serial number " + *m_options.serial +
-                                                          " is attached (a serial number holds Latin-1 "
-                                                          "characters only)"));
-        return false;
-      }
+    if (std::string problem; !DeviceSerial(m_options, serial, problem)) {
+      status = Finish(m_reply.Fail(Failure::NotAttached, problem));
+      return false;
     }
     m_session = std::make_unique<core::updater::UpdaterSession>(m_devices->Bus(), m_clock, serial);
     m_session->StartLoad();
