@@ -9,10 +9,8 @@
 #include "cli/option_checks.h"
 #include "cli/terminal_text.h"
 #include "cli/trace_bus.h"
-#include "hid/hidapi/hidapi_bus.h"
 #include "hid/latin1.h"
 #include "sim/sim_config.h"
-#include "sim/simulation.h"
 
 namespace cli {
 namespace {
@@ -75,32 +73,31 @@ std::string UsageProblem(const DeviceOptions& options) {
   return {};
 }
 
-std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::ostream& trace,
-                                  std::string& error) {
-  std::unique_ptr<hid::Bus> bus;
-  if (options.simulate) {
-    bus = sim::MakeSimulation(
-        {options.simulationFile, options.simulationLogFile, options.simulationStateFile}, clock, error);
-  } else {
-    bus = std::make_unique<hid::HidapiBus>();
-  }
-  if (bus && options.trace) bus = std::make_unique<TraceBus>(std::move(bus), clock, trace);
-  return bus;
+bool DeviceSerial(const DeviceOptions& options, std::optional<std::string>& serial, std::string& problem) {
+  serial.reset();
+  if (!options.serial) return true;
+  serial = hid::Latin1FromUtf8(*options.serial);
+  if (serial) return true;
+  problem = "no device with serial number " + *options.serial +
+            " is attached (a serial number holds Latin-1 characters only)";
+  return false;
 }
 
-bool EndSimulation(const DeviceOptions& options, const hid::Bus& bus, std::string& error) {
-  if (const auto* traced = dynamic_cast<const TraceBus*>(&bus))
-    return EndSimulation(options, traced->Inner(), error);
-  const auto* simulation = dynamic_cast<const sim::Simulation*>(&bus);
-  if (!options.simulate || simulation == nullptr) return true;
-  return simulation->End(error);
+std::unique_ptr<backend::DeviceBackend> MakeDevices(const DeviceOptions& options, platform::Clock& clock,
+                                                    std::ostream& trace, std::string& error) {
+  auto devices = backend::DeviceBackend::Make(
+      {options.simulate, options.simulationFile, options.simulationLogFile, options.simulationStateFile},
+      clock, error);
+  if (devices && options.trace)
+    devices->PutInFront(std::make_unique<TraceBus>(devices->Devices(), clock, trace));
+  return devices;
 }
 
 OpenDevice::~OpenDevice() {
   if (!m_session) return;
   m_session->Unload();
   std::string error;
-  if (!EndSimulation(m_options, *m_bus, error)) {
+  if (!m_devices->End(error)) {
     std::fprintf(stderr, "quorvel-cli: %s\n", error.c_str());
     // The answer is out already: the last line says that the run failed after all.
     if (m_options.json && m_out) *m_out << JsonLine(FailureJson(Failure::StateNotSaved, error)) << std::endl;
@@ -116,52 +113,63 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
   std::unique_ptr<OpenDevice> device(new OpenDevice);
   device->m_options = options;
   std::string error;
-  device->m_bus = MakeBus(options, device->m_clock, reply.Err(), error);
-  if (!device->m_bus) {
+  device->m_devices = MakeDevices(options, device->m_clock, reply.Err(), error);
+  if (!device->m_devices) {
     reply.Fail(Failure::Usage, error);
     return nullptr;
   }
-  device->m_session = std::make_unique<core::session::DeviceSession>(*device->m_bus, device->m_clock);
+  device->m_session =
+      std::make_unique<core::session::DeviceSession>(device->m_devices->Bus(), device->m_clock);
   auto& session = *device->m_session;
 
   const core::link::ScanResult scan = session.Scan();
   std::string attached;
   for (const std::string& listed : scan.serialNumbers) attached += " " + hid::Utf8FromLatin1(listed);
-  // The device's serial number as it reports it: Latin-1, while the command line is UTF-8.
-  std::string serial;
-  if (options.serial) {
-    const auto wire = hid::Latin1FromUtf8(*options.serial);
-    if (!wire) {
-      reply.Fail(Failure::NotAttached, "no device with serial number " + *options.serial +
-                                           " is attached (a serial number holds Latin-1 characters only)");
+  std::optional<std::string> serial;
+  if (std::string problem; !DeviceSerial(options, serial, problem)) {
+    reply.Fail(Failure::NotAttached, problem);
+    return nullptr;
+  }
+  const auto notAttached = [&](const std::string& wanted) {
+    reply.Fail(Failure::NotAttached, "no device with serial number " + hid::Utf8FromLatin1(wanted) +
+                                         " is attached" +
+                                         (attached.empty() ? std::string() : "; attached:" + attached));
+    return nullptr;
+  };
+
+  const core::link::ChosenOpen chosen = session.OpenChosen(scan, serial);
+  switch (chosen.choice) {
+    case core::link::Choice::One:
+      break;
+    case core::link::Choice::NoSuchSerial:
+      return notAttached(*serial);
+    case core::link::Choice::None:
+      if (serial) return notAttached(*serial);
+      switch (core::link::WhyNoneListed(scan)) {
+        case core::link::NoneListed::BootloaderOnly:
+          reply.Fail(Failure::NoDevice,
+                     "a device is attached in bootloader mode only: run quorvel to update its firmware");
+          break;
+        case core::link::NoneListed::SerialLess:
+          reply.Fail(Failure::NoDevice, "a device without a serial number is attached; it is ignored");
+          break;
+        case core::link::NoneListed::NoDevice:
+          reply.Fail(Failure::NoDevice, "no device attached: plug one in (or try --simulate)");
+          break;
+      }
       return nullptr;
-    }
-    serial = *wire;
-  } else {
-    if (scan.serialNumbers.empty()) {
-      reply.Fail(Failure::NoDevice,
-                 scan.bootloaderPresent
-                     ? "a device is attached in bootloader mode only: run quorvel to update its firmware"
-                 : scan.serialLessPresent ? "a device without a serial number is attached; it is ignored"
-                                          : "no device attached: plug one in (or try --simulate)");
-      return nullptr;
-    }
-    if (scan.serialNumbers.size() > 1) {
+    case core::link::Choice::Several:
       reply.Fail(Failure::SeveralDevices,
                  "several devices are attached; choose one with --serial:" + attached);
       return nullptr;
-    }
-    serial = scan.serialNumbers.front();
   }
 
-  const std::string shown = hid::Utf8FromLatin1(serial);
-  switch (session.Open(serial)) {
+  const std::string shown = hid::Utf8FromLatin1(chosen.serial);
+  switch (chosen.opened) {
     case core::link::FindOutcome::Opened:
       break;
     case core::link::FindOutcome::NoDevice:
-      reply.Fail(Failure::NotAttached, "no device with serial number " + shown + " is attached" +
-                                           (attached.empty() ? std::string() : "; attached:" + attached));
-      return nullptr;
+      return notAttached(chosen.serial);
     case core::link::FindOutcome::NoPermission:
       reply.Fail(Failure::NoPermission,
                  "device " + shown + " is attached, but you have no permission to open it: " + kUdevHint);
@@ -170,7 +178,7 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
       reply.Fail(Failure::DeviceFailed, "device " + shown + " is attached but could not be opened");
       return nullptr;
   }
-  device->m_serial = serial;
+  device->m_serial = chosen.serial;
   device->m_out = &reply.Out();
   if (!device->Reread(reply)) return nullptr;
   return device;

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
+#include "backend/device_backend.h"
 #include "cli/reply.h"
 #include "core/session/device_session.h"
-#include "hid/bus.h"
 #include "platform/clock.h"
 
 namespace CLI {
@@ -39,14 +39,19 @@ void AddDeviceOptions(CLI::App& command, DeviceOptions& options);
 // --simulate"); empty when nothing.
 std::string UsageProblem(const DeviceOptions& options);
 
+// --serial as a device reports it: Latin-1, while the command line is UTF-8
+// (none without --serial). False, with the message, when it holds a
+// character that Latin-1 lacks: no device can report it.
+bool DeviceSerial(const DeviceOptions& options, std::optional<std::string>& serial, std::string& problem);
+
 // `--simulate=FILE` becomes `--simulate --simulation-file FILE`, so that a
 // plain `--simulate` never takes the next argument for its file.
 std::vector<std::string> SplitSimulateArguments(int argc, const char* const* argv);
 
 // A bus, a clock and a session on the device the options select, opened and
 // read back as the window does at its start. Closes as the window's unload,
-// then ends the simulation (EndSimulation); a failure there is said on
-// stderr and sets FailedAtClose().
+// then ends the simulation (backend::DeviceBackend::End); a failure there is
+// said on stderr and sets FailedAtClose().
 class OpenDevice {
  public:
   ~OpenDevice();
@@ -69,19 +74,17 @@ class OpenDevice {
 
   DeviceOptions m_options;
   platform::SteadyClock m_clock;
-  std::unique_ptr<hid::Bus> m_bus;
+  std::unique_ptr<backend::DeviceBackend> m_devices;
   std::unique_ptr<core::session::DeviceSession> m_session;
   core::session::DeviceState m_state;
   std::string m_serial;
   std::ostream* m_out = nullptr;  // where a failure at the close is answered in JSON
 };
 
-// The bus the options name: the simulated devices or the real ones, traced
-// to `trace` with --trace. Null with `error` when the simulation cannot start.
-std::unique_ptr<hid::Bus> MakeBus(const DeviceOptions& options, platform::Clock& clock, std::ostream& trace,
-                                  std::string& error);
-// With --simulate: writes the simulated devices' state back when there is a
-// state file, and checks the request log (sim::Simulation::End).
-bool EndSimulation(const DeviceOptions& options, const hid::Bus& bus, std::string& error);
+// The devices the options name: the simulated devices or the real ones,
+// traced to `trace` with --trace. Null with `error` when the simulation
+// cannot start.
+std::unique_ptr<backend::DeviceBackend> MakeDevices(const DeviceOptions& options, platform::Clock& clock,
+                                                    std::ostream& trace, std::string& error);
 
 }  // namespace cli

@@ -19,11 +19,12 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
   }
   platform::SteadyClock clock;
   std::string error;
-  const auto bus = MakeBus(options, clock, err, error);
-  if (!bus) return reply.Fail(Failure::Usage, error);
+  const auto attached = MakeDevices(options, clock, err, error);
+  if (!attached) return reply.Fail(Failure::Usage, error);
+  hid::Bus& bus = attached->Bus();
   nlohmann::ordered_json devices = nlohmann::ordered_json::array();
   bool serialLess = false;
-  for (const hid::DeviceInfo& info : bus->Enumerate()) {
+  for (const hid::DeviceInfo& info : bus.Enumerate()) {
     const bool application = hid::identity::Application.Matches(info);
     if (!application && !hid::identity::Bootloader.Matches(info)) continue;
     // The window never lists a clock without a serial number either (an empty one counts as none).
@@ -32,7 +33,7 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
       serialLess = true;
       continue;
     }
-    const hid::OpenResult opened = bus->Open(info.path);
+    const hid::OpenResult opened = bus.Open(info.path);
     std::string problem;
     if (!opened.device) {
       problem = opened.error == hid::OpenError::NoPermission ? std::string("no permission: ") + kUdevHint

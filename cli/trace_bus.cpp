@@ -74,11 +74,11 @@ class TraceDevice final : public hid::Device {
 
 }  // namespace
 
-TraceBus::TraceBus(std::unique_ptr<hid::Bus> inner, platform::Clock& clock, std::ostream& out)
-    : m_inner(std::move(inner)), m_shared(std::make_shared<Shared>(Shared{clock, clock.Now(), out})) {}
+TraceBus::TraceBus(hid::Bus& inner, platform::Clock& clock, std::ostream& out)
+    : m_inner(inner), m_shared(std::make_shared<Shared>(Shared{clock, clock.Now(), out})) {}
 
 hid::OpenResult TraceBus::Open(const std::string& path) {
-  hid::OpenResult opened = m_inner->Open(path);
+  hid::OpenResult opened = m_inner.Open(path);
   if (opened.device) opened.device = std::make_unique<TraceDevice>(std::move(opened.device), path, m_shared);
   return opened;
 }

@@ -15,21 +15,19 @@ namespace cli {
 //   trace     12.004 ms  sim:0  > feature  00 0A 04 +62 zero bytes
 //   trace     14.010 ms  sim:0  < feature  00 04 00 ... (refused)
 //
-// Input reads are traced when they deliver bytes.
+// Input reads are traced when they deliver bytes. It traces `inner`, which
+// outlives it (backend::DeviceBackend::PutInFront).
 class TraceBus final : public hid::Bus {
  public:
-  TraceBus(std::unique_ptr<hid::Bus> inner, platform::Clock& clock, std::ostream& out);
+  TraceBus(hid::Bus& inner, platform::Clock& clock, std::ostream& out);
 
-  std::vector<hid::DeviceInfo> Enumerate() override { return m_inner->Enumerate(); }
+  std::vector<hid::DeviceInfo> Enumerate() override { return m_inner.Enumerate(); }
   hid::OpenResult Open(const std::string& path) override;
-
-  // The bus it traces (for the simulated devices' state at exit).
-  const hid::Bus& Inner() const { return *m_inner; }
 
   struct Shared;  // the clock, the start and the stream, shared with the devices
 
  private:
-  std::unique_ptr<hid::Bus> m_inner;
+  hid::Bus& m_inner;
   std::shared_ptr<Shared> m_shared;
 };
 

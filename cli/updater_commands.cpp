@@ -69,46 +69,39 @@ class Run {
   // no device was opened: 2 when several are attached and none was named.
   bool Connect(int& status) {
     std::string error;
-    m_bus = MakeBus(m_options, m_clock, m_err, error);
-    if (!m_bus) {
+    m_devices = MakeDevices(m_options, m_clock, m_err, error);
+    if (!m_devices) {
       status = m_reply.Fail(Failure::Usage, error);
       return false;
     }
-    // The device reports its serial number in Latin-1; the command line is UTF-8.
     std::optional<std::string> serial;
-    if (m_options.serial) {
-      serial = hid::Latin1FromUtf8(*m_options.serial);
-      if (!serial) {
-        status =
-            Finish(m_reply.Fail(Failure::NotAttached, "no device with serial number " + *m_options.serial +
-                                                          " is attached (a serial number holds Latin-1 "
-                                                          "characters only)"));
-        return false;
-      }
+    if (std::string problem; !DeviceSerial(m_options, serial, problem)) {
+      status = Finish(m_reply.Fail(Failure::NotAttached, problem));
+      return false;
     }
-    m_session = std::make_unique<core::updater::UpdaterSession>(*m_bus, m_clock, serial);
+    m_session = std::make_unique<core::updater::UpdaterSession>(m_devices->Bus(), m_clock, serial);
     m_session->StartLoad();
     RunFlow(*m_session, m_clock, [](const core::updater::ViewState&) {});
     auto& link = m_session->Link();
-    if (link.Connected) {
+    if (link.Connected()) {
       m_session->SetNextSteps(NextSteps(link.FollowedSerial()));
       return true;
     }
-    const std::string attached = core::updater::DescribeAttached(link.Attached());
+    const std::string attached = core::link::DescribeAttached(link.Attached());
     switch (link.LastChoice()) {
-      case core::updater::Choice::Several:
+      case core::link::Choice::Several:
         status = m_reply.Fail(Failure::SeveralDevices,
                               "several devices are attached; choose one with --serial: " + attached);
         break;
-      case core::updater::Choice::NoSuchSerial:
+      case core::link::Choice::NoSuchSerial:
         status = m_reply.Fail(Failure::NotAttached, "no device with serial number " + *m_options.serial +
                                                         " is attached; attached: " + attached);
         break;
-      case core::updater::Choice::One:
+      case core::link::Choice::One:
         status = m_reply.Fail(Failure::DeviceFailed,
                               "device " + attached + " is attached but could not be opened: " + kUdevHint);
         break;
-      case core::updater::Choice::None:
+      case core::link::Choice::None:
         status = m_reply.Fail(
             Failure::NoDevice,
             "no device found in application or bootloader mode; check the cable and the udev rule");
@@ -124,7 +117,7 @@ class Run {
   // Prints the result, writes the simulation state, returns the status.
   int Finish(int status) {
     std::string error;
-    if (m_bus && !EndSimulation(m_options, *m_bus, error)) {
+    if (m_devices && !m_devices->End(error)) {
       const int failed = m_reply.Fail(Failure::StateNotSaved, error);
       if (status == kExitOk) status = failed;
     }
@@ -144,7 +137,7 @@ class Run {
           {"version", Trimmed(captions.version)},
           {"firmware", Trimmed(captions.version)},
           {"mode",
-           m_session->Link().Mode() == core::updater::DeviceMode::Bootloader ? "bootloader" : "application"}};
+           m_session->Link().Mode() == core::link::DeviceMode::Bootloader ? "bootloader" : "application"}};
       if (failure) result["error"] = {{"kind", FailureName(*failure)}, {"message", text}};
       m_out << JsonLine(result) << '\n';
     } else if (!failure) {
@@ -160,7 +153,7 @@ class Run {
   std::ostream& m_err;
   Reply m_reply;
   platform::SteadyClock m_clock;
-  std::unique_ptr<hid::Bus> m_bus;
+  std::unique_ptr<backend::DeviceBackend> m_devices;
   std::unique_ptr<core::updater::UpdaterSession> m_session;
 };
 

@@ -63,14 +63,14 @@ int Run(int argc, char* argv[]) {
 
   platform::SteadyClock clock;
   QString error;
-  auto bus = gui::MakeDeviceBus(*options, clock, error);
-  if (!bus) {
+  auto devices = gui::MakeDeviceBackend(*options, clock, error);
+  if (!devices) {
     std::fprintf(stderr, "quorvel-config: %s\n", qPrintable(error));
     return 2;
   }
 
   config::widgets::MessageBoxPrompter prompter;
-  core::session::DeviceSession session(*bus, clock);
+  core::session::DeviceSession session(devices->Bus(), clock);
   // A simulated receiver's time never reaches the PC clock.
   config::gps::TimedatedClock systemClock;
   config::window::frmMain window(
@@ -79,7 +79,7 @@ int Run(int argc, char* argv[]) {
   // the program by the signal.
   gui::SignalClose closeOnSignal([&] {
     window.close();
-    gui::EndProgram(0, *options, *bus, kProgram);
+    gui::EndProgram(0, *devices, kProgram);
   });
   if (options->searchPauseMs > 0) {
     window.findChild<config::planner::SearchRunner*>(QStringLiteral("SearchRunner"))
@@ -89,7 +89,7 @@ int Run(int argc, char* argv[]) {
 
   const int status =
       gui::WantsCapture(*options) ? gui::CaptureAndClose(window, *options, kProgram) : QApplication::exec();
-  return gui::EndProgram(status, *options, *bus, kProgram);
+  return gui::EndProgram(status, *devices, kProgram);
 }
 
 }  // namespace

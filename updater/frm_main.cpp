@@ -161,7 +161,7 @@ void frmMain::ShowImage(const core::updater::FirmwareImage& image) {
 void frmMain::UpgradeClick() {
   if (m_session.Running()) return;
   // No device (or several): the click searches again and says what it found.
-  if (!m_session.Link().Connected) return Run(m_session.StartSearch());
+  if (!m_session.Link().Connected()) return Run(m_session.StartSearch());
   core::updater::FirmwareImage image = ImageToSend();
   ShowImage(image);
   const core::updater::Start started = m_session.StartUpgrade(std::move(image));
@@ -186,7 +186,7 @@ void frmMain::ForceBootloaderClick() {
 }
 
 void frmMain::SetSerialNumberClick() {
-  if (!m_session.Link().Connected || m_session.Running()) return;
+  if (!m_session.Link().Connected() || m_session.Running()) return;
   const std::string text = m_sn->text().toStdString();
   const std::string problem = core::updater::SerialNumberProblem(text);
   if (!problem.empty()) {

@@ -39,8 +39,8 @@ int Run(int argc, char* argv[]) {
 
   platform::SteadyClock clock;
   QString error;
-  auto bus = gui::MakeDeviceBus(*options, clock, error);
-  if (!bus) {
+  auto devices = gui::MakeDeviceBackend(*options, clock, error);
+  if (!devices) {
     std::fprintf(stderr, "quorvel: %s\n", qPrintable(error));
     return 2;
   }
@@ -49,7 +49,7 @@ int Run(int argc, char* argv[]) {
       QStringLiteral("image"), QApplication::applicationDirPath() + QStringLiteral("/quorvel.bin"));
   if (!options->positional.isEmpty()) imagePath = options->positional;
   gui::DialogFileChooser chooser;
-  updater::frmMain window({*bus, clock, gui::LocalPath(imagePath), chooser});
+  updater::frmMain window({devices->Bus(), clock, gui::LocalPath(imagePath), chooser});
   // SIGTERM, SIGINT and SIGHUP close the window (during the record transfer
   // the close waits for its end), then end the program by the signal.
   gui::SignalClose closeOnSignal([&] {
@@ -60,7 +60,7 @@ int Run(int argc, char* argv[]) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents);
       window.close();
     }
-    gui::EndProgram(0, *options, *bus, kProgram);
+    gui::EndProgram(0, *devices, kProgram);
   });
   window.Load();
 
@@ -74,7 +74,7 @@ int Run(int argc, char* argv[]) {
     const std::string& problem = window.Session().View().problem;
     if (status != 0 && !problem.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
   }
-  return gui::EndProgram(status, *options, *bus, kProgram);
+  return gui::EndProgram(status, *devices, kProgram);
 }
 
 }  // namespace

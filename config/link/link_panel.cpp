@@ -57,7 +57,10 @@ void LinkPanel::Scan_USB_devices() {
 
 bool LinkPanel::FindTheHid() {
   if (m_unloaded) return false;
-  m_find = m_session.Open(m_controls.SerNo->currentText().toLatin1().toStdString());
+  const core::link::ChosenOpen chosen =
+      m_session.OpenChosen(m_scan, m_controls.SerNo->currentText().toLatin1().toStdString());
+  // The pick is one of the scan's devices, or none when it listed none.
+  m_find = chosen.choice == core::link::Choice::One ? chosen.opened : core::link::FindOutcome::NoDevice;
   UpdateStatusLine();
   return m_find == core::link::FindOutcome::Opened;
 }
@@ -133,12 +136,14 @@ void LinkPanel::UpdateStatusLine() {
       case core::link::FindOutcome::OpenFailed:
         return tr("Device %1 is attached but could not be opened.").arg(serial);
       case core::link::FindOutcome::NoDevice:
-        if (m_scan.bootloaderPresent) {
-          return tr("A device is attached in bootloader mode only: run quorvel to update its firmware.");
+        switch (core::link::WhyNoneListed(m_scan)) {
+          case core::link::NoneListed::BootloaderOnly:
+            return tr("A device is attached in bootloader mode only: run quorvel to update its firmware.");
+          case core::link::NoneListed::SerialLess:
+            return tr("A device without a serial number is attached; it is ignored.");
+          case core::link::NoneListed::NoDevice:
+            return tr("No device attached.");
         }
-        if (m_scan.serialLessPresent)
-          return tr("A device without a serial number is attached; it is ignored.");
-        return tr("No device attached.");
     }
     return {};
   };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/link/commands.h"
+#include "core/link/hid_transport.h"
 #include "hid/bus.h"
 #include "hid/device.h"
 #include "platform/clock.h"
@@ -22,25 +23,21 @@ struct UsbAttributes {
   std::uint16_t VersionNumber = 0;
 };
 
-// The open device and every request made over it. One per window.
-class DeviceLink {
+// The open device and every request the configuration programs make over
+// it. One per window.
+class DeviceLink : public HidTransport {
  public:
   explicit DeviceLink(platform::Clock& clock) : m_clock(clock) {}
 
   std::string DevicePath;
   UsbAttributes Attributes;
   hid::ReportLengths Capabilities;
-  std::int32_t LastResult = 0;  // raw result of the last platform call for the device
 
   std::size_t FeatureReportByteLength() const { return Capabilities.feature; }
   std::size_t InputReportByteLength() const { return Capabilities.input; }
 
   // Takes over an opened interface: the link is connected from now on.
   void Attach(std::unique_ptr<hid::Device> device, const hid::DeviceInfo& info);
-  // Closes the device if one is open. Safe on a closed link.
-  void Close();
-  // A device is open. Attach and Close are its only writers.
-  bool Connected() const { return m_device != nullptr; }
 
   // A command as it went out: the whole report, and whether the device took it.
   struct Sent {
@@ -55,19 +52,12 @@ class DeviceLink {
   bool ReadFeatureReport(std::vector<std::uint8_t>& buffer, std::size_t minimumLength = 0);
   // ReadBlock with the selector, a pause of 2 ms, then one read.
   bool ReadSelectedBlock(std::uint8_t selector, std::vector<std::uint8_t>& buffer);
-  // Queued input reports, each with its report-ID byte. Fails when the device is gone.
-  hid::Transfer ReadInputReports(std::span<std::uint8_t> buffer);
-
-  std::optional<std::string> ReadManufacturerString();
-  std::optional<std::string> ReadProductString();
-  std::optional<std::string> ReadSerialNumberString();
 
   platform::Clock& Clock() { return m_clock; }
   void Pause(int milliseconds);
 
  private:
   platform::Clock& m_clock;
-  std::unique_ptr<hid::Device> m_device;
 };
 
 }  // namespace core::link

@@ -13,6 +13,12 @@ ScanResult ScanDevices(hid::Bus& bus, const hid::UpdaterIdentities& identities) 
   return result;
 }
 
+NoneListed WhyNoneListed(const ScanResult& scan) {
+  if (scan.bootloaderPresent) return NoneListed::BootloaderOnly;
+  if (scan.serialLessPresent) return NoneListed::SerialLess;
+  return NoneListed::NoDevice;
+}
+
 FindOutcome FindTheHid(hid::Bus& bus, const hid::UsbIdentity& identity, const std::string& serial,
                        DeviceLink& link) {
   link.Close();

@@ -48,6 +48,17 @@ link::FindOutcome DeviceSession::Open(const std::string& serial) {
   return outcome;
 }
 
+link::ChosenOpen DeviceSession::OpenChosen(const link::ScanResult& scan,
+                                           const std::optional<std::string>& serial) {
+  const link::ChoiceResult chosen = link::ChooseDevice(scan.serialNumbers, serial);
+  if (chosen.choice != link::Choice::One) {
+    m_link.Close();
+    return {chosen.choice, link::FindOutcome::NoDevice, {}};
+  }
+  const std::string& wanted = scan.serialNumbers[chosen.index];
+  return {link::Choice::One, Open(wanted), wanted};
+}
+
 void DeviceSession::Drop() {
   m_link.Close();
   m_flags.SettingsLoaded = false;

@@ -100,6 +100,11 @@ class DeviceSession {
   link::ScanResult Scan();
   // Opens the device with this serial number, closing any open one first.
   link::FindOutcome Open(const std::string& serial);
+  // Opens the device the user means among those `scan` listed
+  // (link::ChooseDevice): the one named by `serial` (--serial, or the pick of
+  // the window's list), or without one the only one listed; several listed
+  // and none named: nothing is opened.
+  link::ChosenOpen OpenChosen(const link::ScanResult& scan, const std::optional<std::string>& serial);
   // Closes the link as a loss or a switch does; the senders are held off
   // until the next settings read.
   void Drop();

@@ -18,7 +18,7 @@ Steps UpdaterSession::ForceBootloader() {
   m_outcome = Outcome::None;
   co_yield SwitchToBootloader(100ms);
   m_view.locked = false;
-  if (m_outcome == Outcome::None && m_link.Connected) m_outcome = Outcome::Succeeded;
+  if (m_outcome == Outcome::None && m_link.Connected()) m_outcome = Outcome::Succeeded;
 }
 
 Start UpdaterSession::StartSetSerialNumber(std::string text) {

@@ -36,17 +36,17 @@ Start UpdaterSession::StartSearch() {
 
 Steps UpdaterSession::Load(bool asked) {
   m_view.locked = true;
-  m_link.Connected = m_link.FindTheHid();
+  m_link.FindTheHid();
   ShowChoice(asked);
   co_yield ShowDeviceDetails();
   m_view.locked = false;
 }
 
 void UpdaterSession::ShowChoice(bool asked) {
-  const std::string attached = DescribeAttached(m_link.Attached());
+  const std::string attached = link::DescribeAttached(m_link.Attached());
   switch (m_link.LastChoice()) {
-    case Choice::One:
-      if (m_link.Connected) {
+    case link::Choice::One:
+      if (m_link.Connected()) {
         if (asked) {
           m_view.button = kIdleCaption;
           m_view.problem.clear();
@@ -58,18 +58,18 @@ void UpdaterSession::ShowChoice(bool asked) {
             " is attached but could not be opened: check the udev rule, then unplug and replug it.";
       }
       return;
-    case Choice::Several:
+    case link::Choice::Several:
       m_view.button = "Several devices attached";
       m_view.problem = "Several devices are attached: " + attached +
                        ". Unplug all but the one to update and try again, or update one with quorvel-cli "
                        "update --serial SERIAL.";
       return;
-    case Choice::NoSuchSerial:
+    case link::Choice::NoSuchSerial:
       m_view.button = "Device not found";
       m_view.problem = "No device with serial number " + m_link.RequestedSerial().value_or("") +
                        " is attached; attached: " + attached + ".";
       return;
-    case Choice::None:
+    case link::Choice::None:
       if (asked) {
         m_view.button = "No device found";
         m_view.problem =
@@ -81,18 +81,17 @@ void UpdaterSession::ShowChoice(bool asked) {
 }
 
 bool UpdaterSession::ChoiceHolds() {
-  if (!m_link.Connected) return false;
+  if (!m_link.Connected()) return false;
   if (!m_link.OthersAttached()) return true;
   // Another device since the choice: which one the user means is no longer known.
   m_link.Close();
-  m_link.Connected = false;
   m_view.captions = Captions{};
   return false;
 }
 
 Steps UpdaterSession::ShowDeviceDetails() {
   Captions& c = m_view.captions;
-  if (!m_link.Connected) {
+  if (!m_link.Connected()) {
     c = Captions{};
     co_return;
   }
@@ -112,7 +111,7 @@ Steps UpdaterSession::ShowDeviceDetails() {
 Steps UpdaterSession::SearchRound(std::chrono::milliseconds pause, Wanted wanted) {
   co_yield pause;
   if (m_cancel) co_return;
-  m_link.Connected = m_link.FindAgain(wanted);
+  m_link.FindAgain(wanted);
   co_yield ShowDeviceDetails();
 }
 
@@ -124,7 +123,6 @@ void UpdaterSession::Fail(std::string caption, std::string problem) {
 
 void UpdaterSession::Cancelled(const std::string& during) {
   m_link.Close();
-  m_link.Connected = false;
   m_view.problem = "Closed while " + during + "; the link to the device is closed.";
   m_outcome = Outcome::Cancelled;
 }

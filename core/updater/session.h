@@ -118,8 +118,17 @@ class UpdaterSession {
   // Says on the button why the start-up search opened nothing.
   void ShowChoice(bool asked);
   Steps Load(bool asked);
-  Steps UpgradeSteps(FirmwareImage image);
   Steps Upgrade(FirmwareImage image);
+  // The update's three parts; each that fails sets the outcome, and the next
+  // runs only while there is none.
+  Steps UpgradeSteps(FirmwareImage image);
+  // Switches to the bootloader (unless the device runs it already) and opens
+  // it again; sends the pre-transfer report when its status asks for one.
+  Steps ReachBootloader();
+  // The manufacturer check, then the image's records, one per step.
+  Steps SendRecords(const FirmwareImage& image);
+  // Waits for the device to come back after the transfer of `records` records.
+  Steps AwaitReturn(std::size_t records);
   Steps ForceBootloader();
   Steps SetSerialNumber(std::string text);
   Steps ShowDeviceDetails();

@@ -45,8 +45,8 @@ Steps UpdaterSession::SwitchToBootloader(std::chrono::milliseconds round) {
   m_link.Send(report);
   m_link.Close();
   co_yield 100ms;
-  m_link.Connected = m_link.FindAgain(Wanted::Bootloader);
-  while (!m_link.Connected) {
+  m_link.FindAgain(Wanted::Bootloader);
+  while (!m_link.Connected()) {
     if (m_link.LastFound() == Found::CannotTell) co_return CannotTellTheBootloader();
     if (m_cancel) co_return Cancelled("waiting for the device to start its bootloader");
     if (Expired(sent, kBootloaderAppearLimit)) {
@@ -61,7 +61,6 @@ Steps UpdaterSession::SwitchToBootloader(std::chrono::milliseconds round) {
 
 void UpdaterSession::CannotTellTheBootloader() {
   m_link.Close();
-  m_link.Connected = false;
   Fail("Bootloader cannot be told apart",
        "A device in bootloader mode without a serial number appeared beside other devices, so it cannot be "
        "told which one it is; no record was sent and the application firmware is untouched (unplugging "
@@ -80,8 +79,16 @@ Steps UpdaterSession::Upgrade(FirmwareImage image) {
 }
 
 Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
+  co_yield ReachBootloader();
+  if (m_outcome != Outcome::None) co_return;
+  co_yield SendRecords(image);
+  if (m_outcome != Outcome::None) co_return;
+  co_yield AwaitReturn(image.records.size());
+}
+
+Steps UpdaterSession::ReachBootloader() {
   const auto clicked = m_clock.Now();
-  const bool switched = m_link.Mode() == DeviceMode::Application;
+  const bool switched = m_link.Mode() == link::DeviceMode::Application;
   if (switched) {
     m_view.phase = Phase::Switching;
     m_view.button = "Switching to bootloader...";
@@ -93,8 +100,7 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
 
   m_view.phase = Phase::WaitingForBootloader;
   m_link.Close();
-  m_link.Connected = false;
-  while (!m_link.Connected) {
+  while (!m_link.Connected()) {
     if (m_link.LastFound() == Found::CannotTell) co_return CannotTellTheBootloader();
     if (m_cancel) co_return Cancelled("waiting for the device in bootloader mode");
     if (Expired(clicked, kBootloaderAppearLimit)) {
@@ -109,7 +115,6 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
   const std::size_t length = m_link.FeatureReportByteLength;
   if (length < kMinimumBootloaderReportLength) {
     m_link.Close();
-    m_link.Connected = false;
     co_return Fail(
         "Bootloader reports too short",
         "The bootloader's feature report is " + std::to_string(length) +
@@ -120,8 +125,11 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
   }
   std::vector<std::uint8_t> status;
   if (m_link.Read(status) && NeedsPreTransfer(status)) m_link.Send(PreTransferReport(length));
+}
 
-  // SendFlashData.
+// SendFlashData.
+Steps UpdaterSession::SendRecords(const FirmwareImage& image) {
+  const std::size_t length = m_link.FeatureReportByteLength;
   m_view.phase = Phase::Transfer;
   m_view.recordTotal = image.RecordTotal();
   m_view.recordsSent = 0;
@@ -130,7 +138,6 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
   m_view.barFraction = 0.0;
   if (!m_link.ReadManufacturerString()) {
     m_link.Close();
-    m_link.Connected = false;
     co_return Fail(
         "Bootloader does not answer",
         "The bootloader did not answer before the transfer; no record was sent and the device stays "
@@ -144,7 +151,6 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
     if (!m_link.Send(FirmwareDataReport(record, length))) {
       m_view.barFraction = 0.0;
       m_link.Close();
-      m_link.Connected = false;
       const std::string number = std::to_string(m_view.recordsSent + 1);
       co_return Fail(
           "Record " + number + " refused",
@@ -155,14 +161,16 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
     m_view.barFraction = ProgressFraction(m_view.recordsSent, m_view.recordTotal);
     co_yield 0ms;
   }
+}
 
+Steps UpdaterSession::AwaitReturn(std::size_t records) {
   m_view.phase = Phase::Finishing;
   m_view.button = "Finishing...";
   m_view.barFraction = 0.0;
   const auto transferred = m_clock.Now();
   const std::string lost = "waiting for the device to come back after the transfer (all " +
-                           std::to_string(image.records.size()) + " records were taken); " +
-                           m_next.lookAgain + " to see its firmware version";
+                           std::to_string(records) + " records were taken); " + m_next.lookAgain +
+                           " to see its firmware version";
   m_link.Close();
   for (int search = 0; search < 5; ++search) {
     if (search > 0) m_link.Close();
@@ -170,8 +178,7 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
     if (m_cancel) co_return Cancelled(lost);
   }
   m_link.Close();
-  m_link.Connected = false;
-  while (!m_link.Connected) {
+  while (!m_link.Connected()) {
     if (m_cancel) co_return Cancelled(lost);
     if (Expired(transferred, kReturnAfterTransferLimit)) {
       co_return Fail("Device did not come back",
@@ -182,7 +189,7 @@ Steps UpdaterSession::UpgradeSteps(FirmwareImage image) {
     co_yield SearchRound(100ms, Wanted::EitherMode);
   }
   m_view.phase = Phase::Done;
-  if (m_link.Mode() == DeviceMode::Bootloader) {
+  if (m_link.Mode() == link::DeviceMode::Bootloader) {
     co_return Fail(
         "Device still in bootloader",
         "The device came back in bootloader mode: the new firmware did not start. " + m_next.runAgain);

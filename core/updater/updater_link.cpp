@@ -11,17 +11,16 @@ void UpdaterLink::Scan() {
   m_attached.clear();
   for (hid::DeviceInfo& info : m_bus.Enumerate()) {
     if (!hid::identity::Updater.Matches(info)) continue;
-    m_attached.push_back(AttachedOf(info));
+    m_attached.push_back(link::AttachedOf(info));
     m_listed.push_back(std::move(info));
   }
 }
 
 bool UpdaterLink::FindTheHid() {
-  Connected = false;
   Scan();
-  const ChoiceResult chosen = ChooseDevice(m_attached, m_serial);
+  const link::ChoiceResult chosen = link::ChooseDevice(m_attached, m_serial);
   m_choice = chosen.choice;
-  if (chosen.choice != Choice::One) return false;
+  if (chosen.choice != link::Choice::One) return false;
   m_followed = FollowedDevice{m_serial ? m_serial : m_attached[chosen.index].serial, m_attached.size(), {}};
   return Open(chosen.index);
 }
@@ -29,23 +28,23 @@ bool UpdaterLink::FindTheHid() {
 bool UpdaterLink::OthersAttached() {
   if (m_serial) return false;
   Scan();
-  return std::any_of(m_attached.begin(), m_attached.end(),
-                     [&](const AttachedDevice& d) { return !m_device || d.path != Attributes.path; });
+  return std::any_of(m_attached.begin(), m_attached.end(), [&](const link::AttachedDevice& d) {
+    return !Connected() || d.path != Attributes.path;
+  });
 }
 
 void UpdaterLink::NoteBusBeforeSwitch() {
   Scan();
   m_followed.devicesBefore = m_attached.size();
   m_followed.otherBootloaders.clear();
-  for (const AttachedDevice& device : m_attached) {
-    if (device.mode == DeviceMode::Bootloader && device.path != Attributes.path) {
+  for (const link::AttachedDevice& device : m_attached) {
+    if (device.mode == link::DeviceMode::Bootloader && device.path != Attributes.path) {
       m_followed.otherBootloaders.push_back(device);
     }
   }
 }
 
 bool UpdaterLink::FindAgain(Wanted wanted) {
-  Connected = false;
   Scan();
   const FollowResult result = FindFollowed(m_followed, m_attached, wanted);
   m_found = result.found;
@@ -56,39 +55,19 @@ bool UpdaterLink::Open(std::size_t index) {
   hid::OpenResult opened = m_bus.Open(m_listed[index].path);
   LastResult = opened.raw;
   if (!opened.device) return false;
-  m_device = std::move(opened.device);
+  FeatureReportByteLength = HidTransport::Attach(std::move(opened.device)).feature;
   Attributes = m_listed[index];
-  FeatureReportByteLength = m_device->Lengths().feature;
   return true;
 }
 
-void UpdaterLink::Close() {
-  m_device.reset();
-}
-
 bool UpdaterLink::Send(std::span<const std::uint8_t> report) {
-  if (!m_device || report.empty()) return false;
-  const hid::Transfer t = m_device->SendFeatureReport(report);
-  LastResult = t.raw;
-  return t.ok;
+  return !report.empty() && SendFeatureReport(report).ok;
 }
 
 bool UpdaterLink::Read(std::vector<std::uint8_t>& buffer) {
-  if (!m_device || FeatureReportByteLength == 0) return false;
+  if (!Connected() || FeatureReportByteLength == 0) return false;
   buffer.assign(FeatureReportByteLength, 0);
-  const hid::Transfer t = m_device->GetFeatureReport(buffer);
-  LastResult = t.raw;
-  return t.ok;
-}
-
-std::optional<std::string> UpdaterLink::ReadManufacturerString() {
-  return m_device ? m_device->ManufacturerString() : std::nullopt;
-}
-std::optional<std::string> UpdaterLink::ReadProductString() {
-  return m_device ? m_device->ProductString() : std::nullopt;
-}
-std::optional<std::string> UpdaterLink::ReadSerialNumberString() {
-  return m_device ? m_device->SerialNumberString() : std::nullopt;
+  return GetFeatureReport(buffer).ok;
 }
 
 }  // namespace core::updater

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/updater/device_choice.h"
+#include "core/link/hid_transport.h"
+#include "core/updater/followed_device.h"
 #include "hid/bus.h"
 #include "hid/device_info.h"
 
@@ -17,7 +18,7 @@ namespace core::updater {
 // The updater's link to one device, in whichever mode it runs. One handle
 // carries the feature reports and the string reads. The start-up search
 // chooses the device; every later search finds that device again.
-class UpdaterLink {
+class UpdaterLink : public link::HidTransport {
  public:
   // With `serial`, only the device that reports that serial number is taken;
   // without, only a device that is attached alone.
@@ -26,18 +27,16 @@ class UpdaterLink {
 
   hid::DeviceInfo Attributes;  // the open device's identity
   std::size_t FeatureReportByteLength = 0;
-  bool Connected = false;
-  std::int32_t LastResult = 0;  // raw result of the last platform call for the device
 
   // The start-up search: chooses the device (ChooseDevice), opens it and
-  // follows it from now on; true when one was opened. The caller stores the
-  // result in Connected and closes the link beforehand.
+  // follows it from now on; true when one was opened. The caller closes the
+  // link beforehand.
   bool FindTheHid();
   const std::optional<std::string>& RequestedSerial() const { return m_serial; }
   // Why the last FindTheHid opened nothing (Choice::One: the open failed).
-  Choice LastChoice() const { return m_choice; }
+  link::Choice LastChoice() const { return m_choice; }
   // The updater's devices the last search saw.
-  const std::vector<AttachedDevice>& Attached() const { return m_attached; }
+  const std::vector<link::AttachedDevice>& Attached() const { return m_attached; }
   // True when no serial number was given and other devices than the open
   // one are attached now (a device plugged in since the start-up search).
   bool OthersAttached();
@@ -54,20 +53,13 @@ class UpdaterLink {
   void Follow(std::string serial) { m_followed.serial = std::move(serial); }
   const std::optional<std::string>& FollowedSerial() const { return m_followed.serial; }
 
-  // Closes the handle if one is open; safe on a closed link.
-  void Close();
-  bool IsOpen() const { return m_device != nullptr; }
-  DeviceMode Mode() const { return ModeOf(Attributes); }
+  link::DeviceMode Mode() const { return link::ModeOf(Attributes); }
 
   // False when no device is open, the report is empty (it did not fit) or the
   // device refused it.
   bool Send(std::span<const std::uint8_t> report);
   // Reads a feature report of FeatureReportByteLength bytes into `buffer`.
   bool Read(std::vector<std::uint8_t>& buffer);
-
-  std::optional<std::string> ReadManufacturerString();
-  std::optional<std::string> ReadProductString();
-  std::optional<std::string> ReadSerialNumberString();
 
  private:
   // Lists the updater's devices into m_attached (and their listings).
@@ -76,12 +68,11 @@ class UpdaterLink {
 
   hid::Bus& m_bus;
   std::optional<std::string> m_serial;
-  std::vector<AttachedDevice> m_attached;
+  std::vector<link::AttachedDevice> m_attached;
   std::vector<hid::DeviceInfo> m_listed;  // m_attached's listings, in the same order
-  Choice m_choice = Choice::None;
+  link::Choice m_choice = link::Choice::None;
   FollowedDevice m_followed;
   Found m_found = Found::NotYet;
-  std::unique_ptr<hid::Device> m_device;
 };
 
 }  // namespace core::updater

@@ -120,6 +120,15 @@ TEST(CliUpdate, NoDeviceExitsOne) {
       "quorvel-cli: no device found in application or bootloader mode; check the cable and the udev rule\n");
 }
 
+// No device reports a serial number beyond Latin-1: nothing is opened.
+TEST(CliUpdate, ASerialBeyondLatin1IsNotAttached) {
+  const auto r = Cli({"bootloader", "--serial", "AA\u0100", "--simulate"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "quorvel-cli: no device with serial number AA\u0100 is attached (a serial number holds Latin-1 "
+            "characters only)\n");
+}
+
 TEST(CliUpdate, SerialPicksTheDevice) {
   const std::string text =
       R"({"devices": [{"serial": "AAAAAA"}, {"serial": "BBBBBB", "reenumeration_ms": 0}]})";

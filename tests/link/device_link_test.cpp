@@ -98,3 +98,28 @@ TEST_F(DeviceLinkTest, SelectedBlockHoldsForOneReadThenTheSettingsBlockReturns) 
 }
 
 }  // namespace
+
+// Every call of the shared transport on a closed handle fails, asks the bus
+// for nothing and keeps the last platform result.
+TEST_F(DeviceLinkTest, AClosedLinkFailsEveryCallAndKeepsTheLastResult) {
+  Open();
+  bus.RefuseNextRequests(id, 1);
+  const std::uint8_t payload[] = {1};
+  ASSERT_FALSE(link.SendCommand(Command::BlinkLed, payload).delivered);
+  ASSERT_EQ(link.LastResult, -1);
+  link.Close();
+  EXPECT_FALSE(link.Connected());
+  bus.Log().Clear();
+
+  std::vector<std::uint8_t> buffer(65, 0);
+  EXPECT_FALSE(link.SendFeatureReport(buffer).ok);
+  EXPECT_FALSE(link.GetFeatureReport(buffer).ok);
+  EXPECT_FALSE(link.ReadInputReports(buffer).ok);
+  EXPECT_FALSE(link.ReadManufacturerString());
+  EXPECT_FALSE(link.ReadProductString());
+  EXPECT_FALSE(link.ReadSerialNumberString());
+  EXPECT_TRUE(link.SendCommand(Command::BlinkLed, payload).report.empty());
+  EXPECT_FALSE(link.ReadFeatureReport(buffer));
+  EXPECT_EQ(link.LastResult, -1);
+  EXPECT_TRUE(bus.Log().All().empty());
+}

@@ -183,5 +183,34 @@ TEST_F(DeviceSessionTest, BlinkAlternatesFromOnAfterEveryRead) {
   EXPECT_EQ(session.BlinkLed(true).report, Report({0x00, 0x02, 0x01}));
 }
 
+// The device the user means among those a scan listed: several without a
+// name open nothing (and leave nothing open); a name opens that one.
+TEST_F(DeviceSessionTest, OpenChosenTakesTheNamedDeviceAndNeverGuesses) {
+  sim::DeviceConfig first;
+  first.serialNumber = "FIRST";
+  sim::DeviceConfig second;
+  second.serialNumber = "SECOND";
+  bus.Add(first);
+  const auto secondId = bus.Add(second);
+  const link::ScanResult scan = session.Scan();
+
+  ASSERT_EQ(session.Open("FIRST"), link::FindOutcome::Opened);
+  bus.Log().Clear();
+  const link::ChosenOpen guessed = session.OpenChosen(scan, std::nullopt);
+  EXPECT_EQ(guessed.choice, link::Choice::Several);
+  EXPECT_FALSE(session.Connected());
+  EXPECT_TRUE(bus.Log().Only({sim::RequestKind::Open}).empty());
+
+  const link::ChosenOpen named = session.OpenChosen(scan, "SECOND");
+  EXPECT_EQ(named.choice, link::Choice::One);
+  EXPECT_EQ(named.opened, link::FindOutcome::Opened);
+  EXPECT_EQ(named.serial, "SECOND");
+  EXPECT_EQ(bus.OpenHandles(secondId), 1u);
+
+  const link::ChosenOpen missing = session.OpenChosen(scan, "THIRD");
+  EXPECT_EQ(missing.choice, link::Choice::NoSuchSerial);
+  EXPECT_FALSE(session.Connected());
+}
+
 }  // namespace
 }  // namespace core::session

@@ -41,7 +41,7 @@ TEST_F(UpdaterSession, StartUpShowsTheDeviceIdentity) {
   EXPECT_EQ(c.product, " Quorvel GPS Clock");
   EXPECT_EQ(c.version, " 1.18");
   EXPECT_EQ(c.serialNumber, " SIM001");
-  EXPECT_TRUE(session->Link().Connected);
+  EXPECT_TRUE(session->Link().Connected());
   EXPECT_FALSE(session->View().locked);
   // 100 ms between the three string reads.
   const auto reads = bus.Log().Only({sim::RequestKind::ManufacturerString, sim::RequestKind::ProductString,
@@ -81,7 +81,7 @@ TEST_F(UpdaterSession, SeveralDevicesWithoutASerialOpenNoneAndSayWhy) {
   bus.Add({});
   bus.Add(second);
   Load();
-  EXPECT_FALSE(session->Link().Connected);
+  EXPECT_FALSE(session->Link().Connected());
   EXPECT_EQ(session->View().captions.serialNumber, "");
   EXPECT_EQ(session->View().captions.version, " ");
   EXPECT_EQ(session->View().button, "Several devices attached");
@@ -107,8 +107,8 @@ TEST_F(UpdaterSession, ASerialNumberChoosesAmongSeveral) {
   session = std::make_unique<core::updater::UpdaterSession>(bus, clock, "THIRD1");
   ASSERT_EQ(session->StartLoad(), Start::Started);
   Drive();
-  EXPECT_FALSE(session->Link().Connected);
-  EXPECT_EQ(session->Link().LastChoice(), core::updater::Choice::NoSuchSerial);
+  EXPECT_FALSE(session->Link().Connected());
+  EXPECT_EQ(session->Link().LastChoice(), core::link::Choice::NoSuchSerial);
 }
 
 TEST_F(UpdaterSession, ADevicePluggedInAfterTheChoiceVoidsIt) {
@@ -119,7 +119,7 @@ TEST_F(UpdaterSession, ADevicePluggedInAfterTheChoiceVoidsIt) {
   bus.Add(second);
   bus.Log().Clear();
   EXPECT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::NotConnected);
-  EXPECT_FALSE(session->Link().Connected);
+  EXPECT_FALSE(session->Link().Connected());
   EXPECT_EQ(session->View().captions.serialNumber, "");
   EXPECT_TRUE(Sent().empty());
   // Searching again says why.
@@ -148,7 +148,7 @@ TEST_F(UpdaterSession, WholeUpdateFromApplicationMode) {
   EXPECT_EQ(session->ExitStatus(), 0);
   EXPECT_EQ(session->View().barFraction, 0.0);
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Application);
-  EXPECT_EQ(session->Link().Mode(), core::updater::DeviceMode::Application);
+  EXPECT_EQ(session->Link().Mode(), core::link::DeviceMode::Application);
   EXPECT_EQ(session->View().captions.version, " 1.19");
   EXPECT_TRUE(session->View().locked);
 }
@@ -514,7 +514,7 @@ TEST_F(UpdaterSession, ForceBootloaderThenUpgradeSendsNoSecondSwitch) {
   Drive();
   EXPECT_EQ(Sent(), std::vector<Bytes>{Padded(kSwitch)});
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Bootloader);
-  EXPECT_EQ(session->Link().Mode(), core::updater::DeviceMode::Bootloader);
+  EXPECT_EQ(session->Link().Mode(), core::link::DeviceMode::Bootloader);
   EXPECT_FALSE(session->View().locked);
   EXPECT_EQ(session->View().button, "Upgrade Firmware");
   ASSERT_EQ(session->StartUpgrade(Image(SimImage(0x119, 1))), Start::Started);
@@ -534,7 +534,7 @@ TEST_F(UpdaterSession, ForceBootloaderInBootloaderModeSendsTheSwitchAgainAndWait
   Drive();
   EXPECT_EQ(Sent(), std::vector<Bytes>{Padded(kSwitch)});
   EXPECT_GE(clock.Now() - start, 1500ms);  // the simulated re-enumeration
-  EXPECT_TRUE(session->Link().Connected);
+  EXPECT_TRUE(session->Link().Connected());
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Bootloader);
 }
 
@@ -553,7 +553,7 @@ TEST_F(UpdaterSession, ForceBootloaderGivesUpAfterItsLimit) {
       session->View().problem,
       "The device did not come back in bootloader mode within 60 s. Check the cable; if it is in bootloader "
       "mode now: Run the update again.");
-  EXPECT_FALSE(session->Link().Connected);
+  EXPECT_FALSE(session->Link().Connected());
   EXPECT_FALSE(session->View().locked);
 }
 
