@@ -2,6 +2,7 @@
 // same bytes the window's tests assert for its controls), the JSON answer,
 // and the refusals with their exit status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,8 @@ class CliDeviceTest : public ::testing::Test {
   void SetUp() override {
     m_dir =
         std::filesystem::temp_directory_path() /
-        ("quorvel-cli-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("quorvel-cli-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_dir);
   }
   void TearDown() override { std::filesystem::remove_all(m_dir); }

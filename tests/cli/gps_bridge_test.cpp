@@ -3,6 +3,7 @@
 #include "cli/gps_bridge.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,9 +58,10 @@ const Bytes kForwardedPass{0xB5, 0x62, 0x05, 0x01, 0x02, 0x00, 0x06, 0x01, 0x0F,
 class GpsBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_capture = std::filesystem::temp_directory_path() /
-                ("quorvel-bridge-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ubx");
+    m_capture =
+        std::filesystem::temp_directory_path() /
+        ("quorvel-bridge-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()) + ".ubx");
     std::ofstream(m_capture, std::ios::binary)
         .write(reinterpret_cast<const char*>(kCapture.data()), static_cast<std::streamsize>(kCapture.size()));
     sim::DeviceConfig config;

@@ -2,6 +2,7 @@
 // --link path in the way. Each ends with a message and exit status 1 (2 for
 // bad usage), before the device is touched, leaving nothing behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -79,7 +80,8 @@ class GpsForwardRefusalTest : public ::testing::Test {
   void SetUp() override {
     m_dir = fs::temp_directory_path() /
             ("quorvel-gps-forward-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(::getpid()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }

@@ -132,7 +132,8 @@ class GpsdTest : public ::testing::Test {
     m_gpsd = FindGpsd();
     if (m_gpsd.empty()) GTEST_SKIP() << "gpsd is not installed (setup.sh installs it: apt-get install gpsd)";
     m_dir = fs::temp_directory_path() /
-            ("quorvel-gpsd-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("quorvel-gpsd-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(::getpid()));  // runs of other checkouts may be at work beside this one
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
