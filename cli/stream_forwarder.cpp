@@ -18,9 +18,8 @@ ForwardedRead StreamForwarder::Feed(std::span<const std::uint8_t> read, std::siz
       const auto message = m_parser->Feed(byte);
       if (!message) continue;
       core::gps::AppendFrameBytes(*message, forwarded.frames);
-      if (message->messageClass != core::gps::kClassNav || message->id != core::gps::kIdNavClock) continue;
-      const auto reading = core::gps::DecodeNavClock(message->payload);
-      if (const auto* clock = std::get_if<core::gps::ClockReading>(&reading)) {
+      const core::gps::GpsEvent event = core::gps::DecodeGpsMessage(*message, {});
+      if (const auto* clock = std::get_if<core::gps::ClockReading>(&event)) {
         if (const auto drift = m_drift.Follow(*clock, connected)) forwarded.drifts.push_back(*drift);
       }
     }

@@ -6,6 +6,7 @@
 #include "config/widgets/action_label.h"
 #include "core/gps/clock_failure.h"
 #include "core/gps/input_reports.h"
+#include "core/gps/overloaded.h"
 #include "gui/value_label.h"
 #include "platform/clock.h"
 
@@ -85,16 +86,21 @@ void GpsPanel::OnSettingsRead() {
 }
 
 void GpsPanel::Apply(const core::gps::GpsEvent& event) {
-  if (const auto* pvt = std::get_if<core::gps::PvtUpdate>(&event)) {
-    ShowPvt(*pvt);
-  } else if (const auto* utc = std::get_if<core::gps::TimeUtcUpdate>(&event)) {
-    // Unasked: takes effect only where the user may already set the clock.
-    if (utc->clockTime) SetClock(*utc->clockTime, false);
-  } else if (const auto* reading = std::get_if<core::gps::ClockReading>(&event)) {
-    if (const auto drift = m_drift.Follow(*reading, m_s.device.Connected())) SendClockDrift(*drift);
-  } else if (const auto* bars = std::get_if<core::gps::SatelliteBars>(&event)) {
-    ShowBars(*bars);
-  }
+  std::visit(core::gps::Overloaded{
+                 [this](const core::gps::PvtUpdate& pvt) { ShowPvt(pvt); },
+                 [this](const core::gps::TimeUtcUpdate& utc) {
+                   // Unasked: takes effect only where the user may already set the clock.
+                   if (utc.clockTime) SetClock(*utc.clockTime, false);
+                 },
+                 [this](const core::gps::ClockReading& reading) {
+                   if (const auto drift = m_drift.Follow(reading, m_s.device.Connected()))
+                     SendClockDrift(*drift);
+                 },
+                 [this](const core::gps::SatelliteBars& bars) { ShowBars(bars); },
+                 [](const core::gps::ShortPayload&) {},
+                 [](const std::monostate&) {},
+             },
+             event);
 }
 
 void GpsPanel::ShowPvt(const core::gps::PvtUpdate& update) {
