@@ -36,12 +36,12 @@ std::chrono::milliseconds GpsBridge::Round() {
 }
 
 void GpsBridge::Forward(std::span<const std::uint8_t> read) {
-  const ForwardedRead forwarded =
-      m_forwarder.Feed(read, m_session.Link().InputReportByteLength(), m_session.Connected());
-  Note(m_readers.Send(forwarded.frames));
-  for (const std::int16_t drift : forwarded.drifts) {
-    const auto payload = core::gps::ClockDriftPayload(drift);
-    m_session.SendClockDrift(payload);
+  const core::gps::StreamRead taken =
+      m_stream.Feed({read, m_session.Link().InputReportByteLength()}, m_session.Connected(), {});
+  Note(m_readers.Send(taken.frames));
+  for (const core::gps::StreamMessage& message : taken.messages) {
+    if (!message.clockDrift) continue;
+    m_session.SendClockDrift(core::gps::ClockDriftPayload(*message.clockDrift));
     m_session.ReadDeviceSettings();
   }
 }

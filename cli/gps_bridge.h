@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/fan_out.h"
-#include "cli/stream_forwarder.h"
+#include "core/gps/gps_stream.h"
 #include "core/session/device_session.h"
 
 namespace cli {
@@ -40,7 +40,7 @@ class GpsBridge {
   std::string m_serial;
   FanOut& m_readers;
   std::ostream& m_notes;
-  StreamForwarder m_forwarder;
+  core::gps::GpsStream m_stream;
   std::vector<std::uint8_t> m_buffer;
 };
 
