@@ -10,6 +10,7 @@
 #include "cli/option_checks.h"
 #include "cli/reply.h"
 #include "core/gps/clock_drift.h"
+#include "core/gps/overloaded.h"
 #include "core/gps/ubx_parser.h"
 #include "platform/user_file.h"
 #include "sim/sim_config.h"
@@ -34,14 +35,6 @@ std::string IgnoredText(const ShortPayload& shortPayload) {
   return "payload of " + std::to_string(shortPayload.length) + " bytes, " +
          std::to_string(shortPayload.needed) + " needed";
 }
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelled out for compilers without aggregate deduction (clang 14, the fuzz build).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 

@@ -10,23 +10,21 @@ GpsBridge::GpsBridge(core::session::DeviceSession& session, std::string serial, 
       m_serial(std::move(serial)),
       m_readers(readers),
       m_notes(notes),
-      m_buffer(kReadRequest + 1, 0) {}
+      m_poller(session, [] { return core::gps::DecodeOptions{}; }) {}
 
 std::chrono::milliseconds GpsBridge::Round() {
   Note(m_readers.Service());
-  if (m_session.Connected()) {
-    m_buffer[0] = 0;
-    const hid::Transfer read = m_session.ReadInputReports(std::span(m_buffer.data(), kReadRequest));
-    if (read.ok) {
-      Forward(std::span<const std::uint8_t>(m_buffer.data(), read.bytes));
-      return kReportsFlowing;
-    }
-    m_session.Drop();
+  const core::session::PollResult result =
+      m_poller.Tick([this](const core::link::ScanResult&) { return m_serial; });
+  if (result.read) {
+    Forward(*result.read);
+    return kReportsFlowing;
+  }
+  if (result.dropped) {
     m_notes << "quorvel-cli gps-forward: device " << TerminalText(m_serial)
             << " is gone; waiting for it to come back\n";
   }
-  m_session.Scan();
-  if (m_session.Open(m_serial) == core::link::FindOutcome::Opened) {
+  if (result.reopen == core::link::FindOutcome::Opened) {
     const auto state = m_session.ReadDeviceSettings();
     m_notes << "quorvel-cli gps-forward: device " << TerminalText(m_serial) << " is back"
             << (state && state->block ? "" : ", but its settings could not be read") << "\n";
@@ -35,14 +33,10 @@ std::chrono::milliseconds GpsBridge::Round() {
   return kDeviceAway;
 }
 
-void GpsBridge::Forward(std::span<const std::uint8_t> read) {
-  const ForwardedRead forwarded =
-      m_forwarder.Feed(read, m_session.Link().InputReportByteLength(), m_session.Connected());
-  Note(m_readers.Send(forwarded.frames));
-  for (const std::int16_t drift : forwarded.drifts) {
-    const auto payload = core::gps::ClockDriftPayload(drift);
-    m_session.SendClockDrift(payload);
-    m_session.ReadDeviceSettings();
+void GpsBridge::Forward(const core::gps::StreamRead& read) {
+  Note(m_readers.Send(read.frames));
+  for (const core::gps::StreamMessage& message : read.messages) {
+    if (message.clockDrift) m_session.ReadDeviceSettings();
   }
 }
 

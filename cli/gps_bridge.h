@@ -1,19 +1,18 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/fan_out.h"
-#include "cli/stream_forwarder.h"
 #include "core/session/device_session.h"
+#include "core/session/poller.h"
 
 namespace cli {
 
-// The GPS bridge's rounds, as the window's poller ticks: read the queued
-// input reports, forward the receiver's valid frames to the readers, pass the
+// The GPS bridge's rounds on the window's poller: read the queued input
+// reports, forward the receiver's valid frames to the readers, pass the
 // clock drift to the device (command 11, then the settings read again); when
 // a read fails, drop the link, and from then on look for the device by its
 // serial number every round, reading its settings back (which switches the
@@ -23,8 +22,6 @@ class GpsBridge {
  public:
   static constexpr std::chrono::milliseconds kReportsFlowing{10};
   static constexpr std::chrono::milliseconds kDeviceAway{250};
-  // One read asks for up to 34000 bytes of queued reports.
-  static constexpr std::size_t kReadRequest = 34000;
 
   // `session` is open on the device `serial` and its settings were read back.
   GpsBridge(core::session::DeviceSession& session, std::string serial, FanOut& readers, std::ostream& notes);
@@ -33,15 +30,14 @@ class GpsBridge {
   std::chrono::milliseconds Round();
 
  private:
-  void Forward(std::span<const std::uint8_t> read);
+  void Forward(const core::gps::StreamRead& read);
   void Note(const std::vector<FanOut::Change>& changes);
 
   core::session::DeviceSession& m_session;
   std::string m_serial;
   FanOut& m_readers;
   std::ostream& m_notes;
-  StreamForwarder m_forwarder;
-  std::vector<std::uint8_t> m_buffer;
+  core::session::Poller m_poller;
 };
 
 }  // namespace cli

@@ -1,4 +1,4 @@
-// gps-forward: arbitrary bytes as input-report reads through the forwarder
+// gps-forward: arbitrary bytes as input-report reads through the GPS stream
 // and on to the fan-out's readers. Every byte forwarded is part of a whole
 // frame with a right checksum, the frames appear in the receiver's stream in
 // that order, and each reader gets whole frames of that sequence in order
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "cli/fan_out.h"
-#include "cli/stream_forwarder.h"
+#include "core/gps/gps_stream.h"
 #include "fuzz/fuzz_bytes.h"
 
 namespace {
@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fanOut.Add(std::make_unique<FuzzReader>(logs.back(), dice));
   }
 
-  cli::StreamForwarder forwarder;
+  core::gps::GpsStream gpsStream;
   Bytes stream;
   Bytes forwarded;
   std::vector<Bytes> frames;  // every frame forwarded, in order
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at < rest.size(); at += readLength) {
     const std::span<const std::uint8_t> read(rest.data() + at, std::min(readLength, rest.size() - at));
     AppendStreamBytes(read, reportLength, stream);
-    const cli::ForwardedRead out = forwarder.Feed(read, reportLength, (shape & 1u) != 0);
+    const core::gps::StreamRead out = gpsStream.Feed({read, reportLength}, (shape & 1u) != 0, {});
     const auto these = Frames(out.frames, false);
     if (!these) __builtin_trap();  // a byte that is no part of a whole valid frame
     for (const Bytes& frame : *these) {

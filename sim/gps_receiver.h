@@ -18,7 +18,10 @@ struct GpsReceiverConfig {
   std::chrono::microseconds fixAfter{0};          // no fix (and no valid time) before this device time
 };
 
-// Message classes and ids the receiver produces.
+// Message classes and ids the receiver produces. The simulator keeps its own
+// copy of these wire numbers rather than the programs' message table
+// (core/gps/ubx_messages.h), so that a wrong number there is not matched by
+// the same wrong number here.
 inline constexpr std::uint8_t kUbxNav = 0x01;
 inline constexpr std::uint8_t kNavPvt = 0x07;
 inline constexpr std::uint8_t kNavTimeUtc = 0x21;

@@ -5,7 +5,7 @@
 #include "config/gps/satellite_chart.h"
 #include "config/widgets/action_label.h"
 #include "core/gps/clock_failure.h"
-#include "core/gps/input_reports.h"
+#include "core/gps/overloaded.h"
 #include "gui/value_label.h"
 #include "platform/clock.h"
 
@@ -39,88 +39,82 @@ QString Text(const std::string& text) {
 }  // namespace
 
 GpsPanel::GpsPanel(Controls controls, Services services, QObject* parent)
-    : QObject(parent),
-      m_c(controls),
-      m_s(std::move(services)),
-      m_parser(std::make_unique<core::gps::UbxParser>()) {
+    : QObject(parent), m_controls(controls), m_services(std::move(services)) {
   setObjectName(QStringLiteral("GpsPanel"));
-  connect(m_c.Label12, &widgets::ActionLabel::Activated, this, &GpsPanel::PositionClick);
-  connect(m_c.Label13, &widgets::ActionLabel::Activated, this, &GpsPanel::TimeClick);
+  connect(m_controls.Label12, &widgets::ActionLabel::Activated, this, &GpsPanel::PositionClick);
+  connect(m_controls.Label13, &widgets::ActionLabel::Activated, this, &GpsPanel::TimeClick);
 }
 
 GpsPanel::~GpsPanel() = default;
 
-void GpsPanel::FeedInputReports(std::span<const std::uint8_t> read, std::size_t reportLength) {
-  ShowIndicators(read, reportLength);
-  const core::gps::DecodeOptions options{m_s.decimalSeparator(), m_s.mapHost};
-  core::gps::ForEachStreamChunk(read, reportLength, [&](std::span<const std::uint8_t> bytes) {
-    for (const std::uint8_t byte : bytes) {
-      if (const auto message = m_parser->Feed(byte)) Apply(core::gps::DecodeGpsMessage(*message, options));
-    }
-  });
-  if (m_reloadPending && !m_s.device.SearchRunning()) {
+void GpsPanel::ShowRead(const core::gps::StreamRead& read) {
+  if (read.lockStatus) ShowIndicators(*read.lockStatus);
+  m_lastClockDrift = read.lastClockDrift;
+  for (const core::gps::StreamMessage& message : read.messages) Apply(message);
+  if (m_reloadPending && !m_services.searchRunning()) {
     m_reloadPending = false;
-    m_s.device.ReadDeviceSettings();
+    emit SettingsReadWanted();
   }
 }
 
-void GpsPanel::ShowIndicators(std::span<const std::uint8_t> read, std::size_t reportLength) {
-  const auto status = core::gps::LockStatusOf(read, reportLength);
-  if (!status) return;
-  SetIndicator(m_c.LOS, status->noGpsSignal, tr("No GPS signal"), tr("GPS signal OK"));
-  SetIndicator(m_c.LOL, status->noPllLock, tr("No PLL lock"), tr("PLL lock OK"));
+void GpsPanel::ShowIndicators(const core::gps::LockStatus& status) {
+  SetIndicator(m_controls.LOS, status.noGpsSignal, tr("No GPS signal"), tr("GPS signal OK"));
+  SetIndicator(m_controls.LOL, status.noPllLock, tr("No PLL lock"), tr("PLL lock OK"));
 }
 
 void GpsPanel::OnLinkLost() {
-  m_c.chart->ResetSatelliteBars();
-  m_c.LOL->setVisible(true);
-  SetBackground(m_c.LOL, kBad);
+  m_controls.chart->ResetSatelliteBars();
+  m_controls.LOL->setVisible(true);
+  SetBackground(m_controls.LOL, kBad);
   // A settings read follows the reconnection anyway.
   m_reloadPending = false;
 }
 
 void GpsPanel::OnSettingsRead() {
-  m_c.chart->RestoreSetUpGeometry();
+  m_controls.chart->RestoreSetUpGeometry();
   m_reloadPending = false;
 }
 
-void GpsPanel::Apply(const core::gps::GpsEvent& event) {
-  if (const auto* pvt = std::get_if<core::gps::PvtUpdate>(&event)) {
-    ShowPvt(*pvt);
-  } else if (const auto* utc = std::get_if<core::gps::TimeUtcUpdate>(&event)) {
-    // Unasked: takes effect only where the user may already set the clock.
-    if (utc->clockTime) SetClock(*utc->clockTime, false);
-  } else if (const auto* reading = std::get_if<core::gps::ClockReading>(&event)) {
-    if (const auto drift = m_drift.Follow(*reading, m_s.device.Connected())) SendClockDrift(*drift);
-  } else if (const auto* bars = std::get_if<core::gps::SatelliteBars>(&event)) {
-    ShowBars(*bars);
-  }
+void GpsPanel::Apply(const core::gps::StreamMessage& message) {
+  std::visit(core::gps::Overloaded{
+                 [this](const core::gps::PvtUpdate& pvt) { ShowPvt(pvt); },
+                 [this](const core::gps::TimeUtcUpdate& utc) {
+                   // Unasked: takes effect only where the user may already set the clock.
+                   if (utc.clockTime) SetClock(*utc.clockTime, false);
+                 },
+                 [this, &message](const core::gps::ClockReading&) {
+                   if (message.clockDrift) AfterClockDrift();
+                 },
+                 [this](const core::gps::SatelliteBars& bars) { ShowBars(bars); },
+                 [](const core::gps::ShortPayload&) {},
+                 [](const std::monostate&) {},
+             },
+             message.event);
 }
 
 void GpsPanel::ShowPvt(const core::gps::PvtUpdate& update) {
   if (m_setTimeRequested && update.timeKnown) {
-    SetBorder(m_c.Label13, false);
+    SetBorder(m_controls.Label13, false);
     if (update.clockTime) SetClock(*update.clockTime, true);
   }
-  gui::ShowSelfNamedValue(m_c.Label12, Text(update.position));
+  gui::ShowSelfNamedValue(m_controls.Label12, Text(update.position));
   m_mapUrl = update.mapUrl;
-  gui::ShowSelfNamedValue(m_c.Label13, Text(update.utc));
+  gui::ShowSelfNamedValue(m_controls.Label13, Text(update.utc));
 }
 
 void GpsPanel::ShowBars(const core::gps::SatelliteBars& bars) {
   for (const core::gps::SatelliteBar& bar : bars.bars) {
-    m_c.chart->UpdateSatelliteBar(bar.channel, bar.cno, bar.used);
-    m_s.yield();
+    m_controls.chart->UpdateSatelliteBar(bar.channel, bar.cno, bar.used);
+    m_services.yield();
   }
-  m_s.yield();
+  m_services.yield();
 }
 
-void GpsPanel::SendClockDrift(std::int16_t drift) {
-  m_s.device.SendClockDrift(core::gps::ClockDriftPayload(drift));
-  if (m_s.device.SearchRunning()) {
+void GpsPanel::AfterClockDrift() {
+  if (m_services.searchRunning()) {
     m_reloadPending = true;
   } else {
-    m_s.device.ReadDeviceSettings();
+    emit SettingsReadWanted();
   }
 }
 
@@ -130,31 +124,33 @@ void GpsPanel::SetClock(const core::gps::UtcTime& time, bool asked) {
   const auto microseconds = core::gps::UnixMicroseconds(time);
   if (!microseconds) return;  // no calendar time: the decoder offers none, and the clock stays
   m_clockCallPending = true;
-  m_s.systemClock.SetUtc(*microseconds, asked, this, [this, asked](const SystemClock::Outcome& outcome) {
-    m_clockCallPending = false;
-    if (!asked) return;
-    if (outcome.set) {
-      m_c.status->Clear(widgets::StatusLine::Subject::Clock);
-      return;
-    }
-    // Asking again at every message would bring the authorisation prompt
-    // back each second: the user clicks again to retry.
-    m_setTimeRequested = false;
-    m_c.status->Set(widgets::StatusLine::Subject::Clock, Text(core::gps::ClockNotSetText(outcome.reason)));
-  });
+  m_services.systemClock.SetUtc(*microseconds, asked, this,
+                                [this, asked](const SystemClock::Outcome& outcome) {
+                                  m_clockCallPending = false;
+                                  if (!asked) return;
+                                  if (outcome.set) {
+                                    m_controls.status->Clear(widgets::StatusLine::Subject::Clock);
+                                    return;
+                                  }
+                                  // Asking again at every message would bring the authorisation prompt
+                                  // back each second: the user clicks again to retry.
+                                  m_setTimeRequested = false;
+                                  m_controls.status->Set(widgets::StatusLine::Subject::Clock,
+                                                         Text(core::gps::ClockNotSetText(outcome.reason)));
+                                });
 }
 
 void GpsPanel::TimeClick() {
   m_setTimeRequested = true;
-  SetBorder(m_c.Label13, true);
+  SetBorder(m_controls.Label13, true);
 }
 
 void GpsPanel::PositionClick() {
-  SetBorder(m_c.Label12, true);
-  if (!m_mapUrl.empty()) m_s.maps.Open(m_mapUrl);
-  m_s.yield();
-  m_s.clock.Sleep(kMapFlash);
-  SetBorder(m_c.Label12, false);
+  SetBorder(m_controls.Label12, true);
+  if (!m_mapUrl.empty()) m_services.maps.Open(m_mapUrl);
+  m_services.yield();
+  m_services.clock.Sleep(kMapFlash);
+  SetBorder(m_controls.Label12, false);
 }
 
 }  // namespace config::gps

@@ -5,19 +5,14 @@
 #include <memory>
 
 namespace config::link {
-namespace {
 
-// One read asks for up to 34000 bytes of queued reports.
-constexpr std::size_t kReadRequest = 34000;
-
-}  // namespace
-
-LinkPanel::LinkPanel(Controls controls, core::session::DeviceSession& session, QObject* parent)
+LinkPanel::LinkPanel(Controls controls, core::session::DeviceSession& session,
+                     std::function<core::gps::DecodeOptions()> decodeOptions, QObject* parent)
     : QObject(parent),
       m_controls(controls),
       m_session(session),
       m_timer(new QTimer(this)),
-      m_inputBuffer(kReadRequest + 1, 0) {
+      m_poller(session, std::move(decodeOptions)) {
   setObjectName(QStringLiteral("LinkPanel"));
   m_timer->setObjectName(QStringLiteral("Timer"));
   m_timer->setInterval(kUntilFirstReadInterval);
@@ -28,8 +23,12 @@ LinkPanel::LinkPanel(Controls controls, core::session::DeviceSession& session, Q
 }
 
 void LinkPanel::Scan_USB_devices() {
+  ShowDevices(m_session.Scan());
+}
+
+void LinkPanel::ShowDevices(const core::link::ScanResult& scan) {
   QComboBox* list = m_controls.SerNo;
-  m_scan = m_session.Scan();
+  m_scan = scan;
   QStringList serials;
   for (const std::string& serial : m_scan.serialNumbers) serials.append(QString::fromLatin1(serial.c_str()));
   if (!serials.contains(m_chosenSerial)) m_chosenSerial.clear();
@@ -79,12 +78,6 @@ void LinkPanel::SerNoClick() {
   m_timer->start();
 }
 
-void LinkPanel::DropLink() {
-  m_session.Drop();
-  m_timer->setInterval(kAfterLossInterval);
-  emit LinkLost();
-}
-
 void LinkPanel::Unload() {
   m_unloaded = true;
   m_timer->stop();
@@ -96,22 +89,23 @@ void LinkPanel::PollDevice() {
   if (m_polling || m_unloaded) return;
   m_polling = true;
   const std::unique_ptr<bool, void (*)(bool*)> done(&m_polling, [](bool* polling) { *polling = false; });
-  if (m_session.Connected()) {
-    m_inputBuffer[0] = 0;
-    const hid::Transfer read = m_session.ReadInputReports(std::span(m_inputBuffer.data(), kReadRequest));
-    if (!read.ok || m_session.Flags().ReconnectRequested) {
-      DropLink();
-    } else if (read.bytes > 0) {
-      // Nothing queued changes nothing: the interval follows reports, not reads.
-      m_timer->setInterval(kReportsFlowingInterval);
-      emit InputReportsRead(std::span<const std::uint8_t>(m_inputBuffer.data(), read.bytes));
-    }
+  // While no device is open, SerNo is rebuilt and the device it shows opened.
+  const core::session::PollResult result = m_poller.Tick([this](const core::link::ScanResult& scan) {
+    ShowDevices(scan);
+    return m_controls.SerNo->currentText().toLatin1().toStdString();
+  });
+  if (result.dropped) {
+    m_timer->setInterval(kAfterLossInterval);
+    emit LinkLost();
   }
-  // The unload may have run inside the read's handling, while the GPS panel
-  // let window events run: then the link stays closed.
-  if (!m_session.Connected() && !m_unloaded) {
-    Scan_USB_devices();
-    FindTheHid();
+  if (result.read && result.bytes > 0) {
+    // Nothing queued changes nothing: the interval follows reports, not reads.
+    m_timer->setInterval(kReportsFlowingInterval);
+    emit InputReportsRead(*result.read);
+  }
+  if (result.reopen) {
+    m_find = *result.reopen;
+    UpdateStatusLine();
     emit SettingsReadWanted();
   }
 }

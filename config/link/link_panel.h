@@ -4,21 +4,22 @@
 #include <QString>
 #include <QTimer>
 #include <chrono>
-#include <cstdint>
-#include <span>
-#include <vector>
+#include <functional>
 
 #include "config/widgets/status_line.h"
+#include "core/gps/gps_stream.h"
+#include "core/gps/nav_decoder.h"
 #include "core/link/discovery.h"
 #include "core/session/device_session.h"
+#include "core/session/poller.h"
 
 class QComboBox;
 
 namespace config::link {
 
-// The device list (SerNo), the status line, and the Timer that keeps the
-// link: it drains the queued input reports, drops a lost link and looks for
-// a device again while none is open.
+// The device list (SerNo), the status line, and the Timer that drives the
+// poller: it drains the queued input reports, drops a lost link and looks
+// for a device again while none is open.
 class LinkPanel final : public QObject {
   Q_OBJECT
 
@@ -34,7 +35,9 @@ class LinkPanel final : public QObject {
   static constexpr std::chrono::milliseconds kReportsFlowingInterval{10};
   static constexpr std::chrono::milliseconds kAfterLossInterval{250};
 
-  LinkPanel(Controls controls, core::session::DeviceSession& session, QObject* parent);
+  // `decodeOptions`: how the GPS stream's messages are decoded, asked at each read.
+  LinkPanel(Controls controls, core::session::DeviceSession& session,
+            std::function<core::gps::DecodeOptions()> decodeOptions, QObject* parent);
 
   // Rebuilds SerNo from the devices attached now; the last one is selected.
   void Scan_USB_devices();
@@ -54,21 +57,22 @@ class LinkPanel final : public QObject {
  signals:
   // A device was opened (or none could be): its settings are to be read.
   void SettingsReadWanted();
-  // The queued input reports of one read, each with its report-ID byte; a
-  // read that found nothing queued is not handed on.
-  void InputReportsRead(std::span<const std::uint8_t> reports);
+  // What the queued input reports of one read carried (the clock drift among
+  // them already sent); a read that found nothing queued is not handed on.
+  void InputReportsRead(const core::gps::StreamRead& read);
   // The link was dropped after a failed read or for a switch.
   void LinkLost();
 
  private:
   void SerNoClick();
-  void DropLink();
+  // Rebuilds SerNo from a scan.
+  void ShowDevices(const core::link::ScanResult& scan);
   void UpdateStatusLine();
 
   Controls m_controls;
   core::session::DeviceSession& m_session;
   QTimer* m_timer;
-  std::vector<std::uint8_t> m_inputBuffer;
+  core::session::Poller m_poller;
   core::link::ScanResult m_scan;
   // The serial number the user picked last; kept selected across the
   // rebuilds of the list while that device is attached.

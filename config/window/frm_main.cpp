@@ -10,7 +10,6 @@
 #include "config/gps/gps_panel.h"
 #include "config/gps/satellite_chart.h"
 #include "config/gps/timedated_clock.h"
-#include "config/gps/window_gps_device.h"
 #include "config/link/link_panel.h"
 #include "config/planner/planner_panel.h"
 #include "config/settings/settings_panel.h"
@@ -46,7 +45,12 @@ frmMain::~frmMain() {
 void frmMain::BuildPanels(Services services) {
   Controls& c = m_controls;
   m_status = new widgets::StatusLine(c.StatusLine, this);
-  m_link = new config::link::LinkPanel({c.SerNo, *m_status}, m_session, this);
+  m_link = new config::link::LinkPanel(
+      {c.SerNo, *m_status}, m_session,
+      [mapHost = services.mapHost] {
+        return core::gps::DecodeOptions{widgets::DecimalSeparator(), mapHost};
+      },
+      this);
   m_settings = new config::settings::SettingsPanel(
       {c.Frame1, c.lblManuf, c.lblProduct, c.lblVersion, c.Enc1, c.OUT1EN, c.OUT1ID, c.TimecodeFrame,
        c.TimecodeOn, c.Framerate, c.TimezoneOffset, c.REG, c.DATA, c.WriteRegister},
@@ -64,21 +68,21 @@ void frmMain::BuildPanels(Services services) {
                                         {m_session, services.prompter, *m_status, this}, this);
   m_ownMaps = services.maps ? nullptr : std::make_unique<config::gps::DesktopMapOpener>();
   m_ownSystemClock = services.systemClock ? nullptr : std::make_unique<config::gps::UntouchedClock>();
-  m_gpsDevice = std::make_unique<config::gps::WindowGpsDevice>(
-      m_session, [this] { m_settings->ReadDeviceSettings(); }, [this] { return m_planner->SearchRunning(); });
   m_gps = new config::gps::GpsPanel(
       {c.LOS, c.LOL, c.Label12, c.Label13, c.PicSat, m_status},
-      {*m_gpsDevice, services.maps ? *services.maps : *m_ownMaps,
+      {services.maps ? *services.maps : *m_ownMaps,
        services.systemClock ? *services.systemClock : *m_ownSystemClock, services.clock,
-       [] { QCoreApplication::processEvents(); }, widgets::DecimalSeparator, services.mapHost},
+       [] { QCoreApplication::processEvents(); }, [this] { return m_planner->SearchRunning(); }},
       this);
 
   using config::link::LinkPanel;
   using config::planner::PlannerPanel;
   using config::settings::SettingsPanel;
-  // Whoever opens a device or gives up a search has the settings read back.
+  // Whoever opens a device, gives up a search or passes a clock drift on has
+  // the settings read back.
   connect(m_link, &LinkPanel::SettingsReadWanted, m_settings, &SettingsPanel::ReadDeviceSettings);
   connect(m_planner, &PlannerPanel::SettingsReadWanted, m_settings, &SettingsPanel::ReadDeviceSettings);
+  connect(m_gps, &config::gps::GpsPanel::SettingsReadWanted, m_settings, &SettingsPanel::ReadDeviceSettings);
   connect(m_settings, &SettingsPanel::SettingsReadStarted, m_planner, &PlannerPanel::ClearForSettingsRead);
   connect(m_settings, &SettingsPanel::SettingsRead, m_planner, &PlannerPanel::ShowSettingsRead);
   connect(m_settings, &SettingsPanel::SettingsRead, this, [this](const core::session::DeviceState& state) {
@@ -89,9 +93,7 @@ void frmMain::BuildPanels(Services services) {
   connect(m_planner, &PlannerPanel::FactoryDefaultsSent, m_settings, &SettingsPanel::ShowFactoryDefaults);
   // The reports feed the GPS status; a settings read puts the chart's bars
   // back to their set-up geometry; a lost link shows black stubs.
-  connect(m_link, &LinkPanel::InputReportsRead, m_gps, [this](std::span<const std::uint8_t> reports) {
-    m_gps->FeedInputReports(reports, m_session.Link().InputReportByteLength());
-  });
+  connect(m_link, &LinkPanel::InputReportsRead, m_gps, &config::gps::GpsPanel::ShowRead);
   connect(m_settings, &SettingsPanel::SettingsRead, m_gps, &config::gps::GpsPanel::OnSettingsRead);
   connect(m_link, &LinkPanel::LinkLost, m_gps, &config::gps::GpsPanel::OnLinkLost);
   connect(m_link, &LinkPanel::LinkLost, m_settings, &SettingsPanel::HideTimecode);

@@ -21,7 +21,6 @@ class PlannerPanel;
 }
 namespace config::gps {
 class GpsPanel;
-class GpsDevice;
 class MapOpener;
 class SystemClock;
 }  // namespace config::gps
@@ -84,7 +83,6 @@ class frmMain final : public QWidget {
   config::gps::GpsPanel* m_gps = nullptr;
   std::unique_ptr<config::gps::MapOpener> m_ownMaps;
   std::unique_ptr<config::gps::SystemClock> m_ownSystemClock;
-  std::unique_ptr<config::gps::GpsDevice> m_gpsDevice;
   widgets::StatusLine* m_status = nullptr;
 };
 

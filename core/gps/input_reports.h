@@ -13,6 +13,13 @@ struct LockStatus {
   bool noPllLock = false;    // bit 1
 };
 
+// The queued input reports of one read, back to back, each `reportLength`
+// bytes (the device's input report length, report-ID byte included).
+struct InputReports {
+  std::span<const std::uint8_t> bytes;
+  std::size_t reportLength = 0;
+};
+
 inline constexpr std::size_t kStatusFlagsByte = 2;
 inline constexpr std::size_t kStreamFirstByte = 3;
 inline constexpr std::uint8_t kStreamFlag = 0x80;  // bit 7: bytes 3.. carry GPS stream bytes

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/gps/ubx_messages.h"
+
 namespace core::gps {
 namespace {
 
@@ -131,38 +133,13 @@ std::variant<SatelliteBars, ShortPayload> DecodeNavSvInfo(std::span<const std::u
 }
 
 GpsEvent DecodeGpsMessage(const UbxMessage& message, const DecodeOptions& options) {
-  auto widen = [](auto decoded) {
-    return std::visit([](auto&& value) -> GpsEvent { return value; }, decoded);
-  };
-  if (message.messageClass != kClassNav) return {};
-  switch (message.id) {
-    case kIdNavPvt:
-      return widen(DecodeNavPvt(message.payload, options));
-    case kIdNavTimeUtc:
-      return widen(DecodeNavTimeUtc(message.payload));
-    case kIdNavClock:
-      return widen(DecodeNavClock(message.payload));
-    case kIdNavSvInfo:
-      return widen(DecodeNavSvInfo(message.payload));
-    default:
-      return {};
-  }
+  const UbxMessageKind* kind = FindUbxMessage(message.messageClass, message.id);
+  return kind ? kind->decode(message.payload, options) : GpsEvent{};
 }
 
 std::string_view MessageName(const UbxMessage& message) {
-  if (message.messageClass != kClassNav) return {};
-  switch (message.id) {
-    case kIdNavPvt:
-      return "NAV-PVT";
-    case kIdNavTimeUtc:
-      return "NAV-TIMEUTC";
-    case kIdNavClock:
-      return "NAV-CLOCK";
-    case kIdNavSvInfo:
-      return "NAV-SVINFO";
-    default:
-      return {};
-  }
+  const UbxMessageKind* kind = FindUbxMessage(message.messageClass, message.id);
+  return kind ? kind->name : std::string_view{};
 }
 
 }  // namespace core::gps

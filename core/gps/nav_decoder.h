@@ -67,22 +67,17 @@ struct DecodeOptions {
   std::string_view mapHost = "www.google.com";
 };
 
-inline constexpr std::uint8_t kClassNav = 0x01;
-inline constexpr std::uint8_t kIdNavPvt = 0x07;
-inline constexpr std::uint8_t kIdNavTimeUtc = 0x21;
-inline constexpr std::uint8_t kIdNavClock = 0x22;
-inline constexpr std::uint8_t kIdNavSvInfo = 0x30;
-
 std::variant<PvtUpdate, ShortPayload> DecodeNavPvt(std::span<const std::uint8_t> payload,
                                                    const DecodeOptions& options);
 std::variant<TimeUtcUpdate, ShortPayload> DecodeNavTimeUtc(std::span<const std::uint8_t> payload);
 std::variant<ClockReading, ShortPayload> DecodeNavClock(std::span<const std::uint8_t> payload);
 std::variant<SatelliteBars, ShortPayload> DecodeNavSvInfo(std::span<const std::uint8_t> payload);
 
-// Dispatch on class and id; any other message gives std::monostate.
+// Dispatch on class and id through kUbxMessages (ubx_messages.h); any other
+// message gives std::monostate.
 GpsEvent DecodeGpsMessage(const UbxMessage& message, const DecodeOptions& options);
 
-// "NAV-PVT", "NAV-TIMEUTC", "NAV-CLOCK", "NAV-SVINFO"; empty for any other message.
+// The name in kUbxMessages ("NAV-PVT", ...); empty for any other message.
 std::string_view MessageName(const UbxMessage& message);
 
 // The web map's search address for a position in 1e-7 degrees, with "." as

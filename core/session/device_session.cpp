@@ -1,5 +1,6 @@
 #include "core/session/device_session.h"
 
+#include "core/gps/ubx_messages.h"
 #include "core/planner/number_format.h"
 #include "core/planner/pll_payload.h"
 #include "core/planner/presets.h"
@@ -65,8 +66,8 @@ void DeviceSession::Drop() {
 }
 
 void DeviceSession::Unload() {
-  for (const settings::GpsMessageRate& message : settings::kStatusGpsMessages) {
-    SetGpsMessageRate(message.messageClass, message.messageId, settings::kGpsMessageUnloadRate);
+  for (const gps::UbxMessageKind& message : gps::kUbxMessages) {
+    if (message.rate != gps::kRateOff) SetGpsMessageRate(message.messageClass, message.id, gps::kRateOff);
   }
   m_flags.DeviceListReady = false;
   m_link.Close();
@@ -119,8 +120,8 @@ std::optional<DeviceState> DeviceSession::ReadDeviceSettings() {
   state.timecodeLocked = m_timecodeLocked;
 
   m_flags.SettingsLoaded = true;
-  for (const settings::GpsMessageRate& message : settings::kStatusGpsMessages) {
-    SetGpsMessageRate(message.messageClass, message.messageId, message.rate);
+  for (const gps::UbxMessageKind& message : gps::kUbxMessages) {
+    if (message.rate != gps::kRateOff) SetGpsMessageRate(message.messageClass, message.id, message.rate);
   }
   return state;
 }

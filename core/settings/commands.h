@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 // Payloads of the settings commands. Each payload starts at report byte 2,
 // right after the command code, as DeviceLink::SendCommand takes it.
@@ -48,22 +47,6 @@ std::array<std::uint8_t, 2> RegisterWritePayload(std::uint8_t reg, std::uint8_t 
 //   report bytes 9..13 0, rates on the other five ports
 std::array<std::uint8_t, 12> GpsMessagePayload(std::uint8_t messageClass, std::uint8_t messageId,
                                                std::uint8_t rate);
-
-// The receiver messages the status display needs: switched on after every
-// settings read, off (kGpsMessageUnloadRate) when the window closes.
-struct GpsMessageRate {
-  std::string_view name;
-  std::uint8_t messageClass = 0;
-  std::uint8_t messageId = 0;
-  std::uint8_t rate = 0;
-};
-
-inline constexpr std::array<GpsMessageRate, 3> kStatusGpsMessages{{
-    {"NAV-SVINFO", 0x01, 0x30, 20},
-    {"NAV-CLOCK", 0x01, 0x22, 20},
-    {"NAV-PVT", 0x01, 0x07, 10},
-}};
-inline constexpr std::uint8_t kGpsMessageUnloadRate = 0;
 
 // TimecodeSettings (15): byte 2 = (frame-rate entry + 128 x on) mod 256,
 // byte 3 = the time-zone byte of the TimezoneOffset entry (quarter hours

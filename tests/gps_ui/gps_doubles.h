@@ -8,18 +8,6 @@
 
 namespace gps_ui_test {
 
-struct FakeDevice final : config::gps::GpsDevice {
-  bool connected = true;
-  bool searching = false;
-  std::vector<std::array<std::uint8_t, 2>> drifts;
-  int reads = 0;
-
-  bool Connected() const override { return connected; }
-  void SendClockDrift(std::array<std::uint8_t, 2> payload) override { drifts.push_back(payload); }
-  void ReadDeviceSettings() override { ++reads; }
-  bool SearchRunning() const override { return searching; }
-};
-
 struct FakeMaps final : config::gps::MapOpener {
   std::vector<std::string> opened;
   void Open(const std::string& url) override { opened.push_back(url); }

@@ -1,5 +1,7 @@
-// The GPS panel on its own: literal input reports in, captions, chart bars,
-// commands and clock calls out, against test doubles.
+// The GPS panel on its own: literal input reports in through the GPS stream,
+// captions, chart bars, settings reads and clock calls out, against test
+// doubles. (That the poller sends the drifts the stream passes on is the
+// poller's test.)
 #include "config/gps/gps_panel.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 
 #include "config/gps/satellite_chart.h"
 #include "config/widgets/action_label.h"
+#include "core/gps/gps_stream.h"
 #include "gps/nav_payloads.h"
 #include "gps_ui/gps_doubles.h"
 #include "platform/clock.h"
@@ -49,20 +52,37 @@ Bytes SvInfo(const std::vector<std::array<std::uint8_t, 4>>& entries) {
   return Frame(0x01, 0x30, gps_test::SvInfoPayload(entries));
 }
 
+// The device's side: whether one is connected, the command-11 payloads of
+// the drifts the stream passes on, the settings reads the panel asks for,
+// and the window's search.
+struct FakeDevice {
+  bool connected = true;
+  bool searching = false;
+  std::vector<std::array<std::uint8_t, 2>> drifts;
+  int reads = 0;
+};
+
 class GpsPanelTest : public ::testing::Test {
  protected:
   GpsPanelTest() {
     chart.setGeometry(0, 0, 261, 68);
     chart.SetUp();
-    panel =
-        std::make_unique<GpsPanel>(GpsPanel::Controls{&los, &lol, &label12, &label13, &chart, &status},
-                                   GpsPanel::Services{device, maps, systemClock, clock, [this] { ++yields; },
-                                                      [this] { return separator; }, "www.google.com"});
+    panel = std::make_unique<GpsPanel>(GpsPanel::Controls{&los, &lol, &label12, &label13, &chart, &status},
+                                       GpsPanel::Services{maps, systemClock, clock, [this] { ++yields; },
+                                                          [this] { return device.searching; }});
+    QObject::connect(panel.get(), &GpsPanel::SettingsReadWanted, [this] { ++device.reads; });
   }
 
-  void Feed(const Bytes& stream, std::uint8_t flags = 0x80) {
-    panel->FeedInputReports(Reports(stream, flags), kReport);
+  // One read of reports as the poller takes it and hands it on.
+  void Show(std::span<const std::uint8_t> read) {
+    const core::gps::StreamRead taken =
+        gpsStream.Feed({read, kReport}, device.connected, {separator, "www.google.com"});
+    for (const core::gps::StreamMessage& message : taken.messages) {
+      if (message.clockDrift) device.drifts.push_back(core::gps::ClockDriftPayload(*message.clockDrift));
+    }
+    panel->ShowRead(taken);
   }
+  void Feed(const Bytes& stream, std::uint8_t flags = 0x80) { Show(Reports(stream, flags)); }
 
   QLabel los, lol, statusLine;
   config::widgets::ActionLabel label12, label13;
@@ -74,6 +94,7 @@ class GpsPanelTest : public ::testing::Test {
   platform::ManualClock clock;
   int yields = 0;
   char separator = '.';
+  core::gps::GpsStream gpsStream;
   std::unique_ptr<GpsPanel> panel;
 };
 
@@ -87,12 +108,12 @@ QColor Background(const QLabel& label) {
 }
 
 TEST_F(GpsPanelTest, IndicatorsFollowTheFirstReport) {
-  panel->FeedInputReports(Reports({}, 0x03), kReport);
+  Show(Reports({}, 0x03));
   EXPECT_EQ(los.text(), "No GPS signal");
   EXPECT_EQ(lol.text(), "No PLL lock");
   EXPECT_EQ(Background(los), QColor(255, 96, 96));
   EXPECT_EQ(Background(lol), QColor(255, 96, 96));
-  panel->FeedInputReports(Reports({}, 0x80), kReport);
+  Show(Reports({}, 0x80));
   EXPECT_EQ(los.text(), "GPS signal OK");
   EXPECT_EQ(lol.text(), "PLL lock OK");
   EXPECT_EQ(Background(los), QColor(192, 255, 192));
@@ -104,7 +125,7 @@ TEST_F(GpsPanelTest, ReadShorterThanAReportShowsTheStatusAndFeedsNothing) {
   const Bytes pvt = Pvt(0x07);
   read.insert(read.end(), pvt.begin(), pvt.end());  // 3 + 100 bytes: more than a report's worth
   read.resize(kReport - 1);
-  panel->FeedInputReports(read, kReport);
+  Show(read);
   EXPECT_EQ(los.text(), "GPS signal OK");
   EXPECT_EQ(lol.text(), "No PLL lock");
   EXPECT_TRUE(label12.text().isEmpty());
@@ -263,9 +284,9 @@ TEST_F(GpsPanelTest, AClickOnThePositionOpensTheMapOnceThereIsOne) {
 TEST_F(GpsPanelTest, AFrameAcrossTwoReadsIsCompletedByTheSecond) {
   const Bytes reports = Reports(Pvt(0x07));  // 100 bytes: two reports
   ASSERT_EQ(reports.size(), 2 * kReport);
-  panel->FeedInputReports(std::span(reports).first(kReport), kReport);
+  Show(std::span(reports).first(kReport));
   EXPECT_TRUE(label12.text().isEmpty());
-  panel->FeedInputReports(std::span(reports).last(kReport), kReport);
+  Show(std::span(reports).last(kReport));
   EXPECT_EQ(label12.text(), "Position: -33.9000000, 151.2000000, 45.678");
 }
 

@@ -95,20 +95,5 @@ TEST(LedBlinkToggle, AlternatesFromStartAndAfterReset) {
   EXPECT_EQ(toggle.NextPayload()[0], 1);
 }
 
-TEST(GpsMessages, StatusMessagesAndRates) {
-  ASSERT_EQ(kStatusGpsMessages.size(), 3u);
-  const struct {
-    std::string name;
-    std::uint8_t messageClass, messageId, rate;
-  } expected[] = {{"NAV-SVINFO", 1, 0x30, 20}, {"NAV-CLOCK", 1, 0x22, 20}, {"NAV-PVT", 1, 7, 10}};
-  for (std::size_t i = 0; i < kStatusGpsMessages.size(); ++i) {
-    EXPECT_EQ(kStatusGpsMessages[i].name, expected[i].name);
-    EXPECT_EQ(kStatusGpsMessages[i].messageClass, expected[i].messageClass) << expected[i].name;
-    EXPECT_EQ(kStatusGpsMessages[i].messageId, expected[i].messageId) << expected[i].name;
-    EXPECT_EQ(kStatusGpsMessages[i].rate, expected[i].rate) << expected[i].name;
-  }
-  EXPECT_EQ(kGpsMessageUnloadRate, 0);
-}
-
 }  // namespace
 }  // namespace core::settings

@@ -1,16 +1,25 @@
-// The bridge's view of the input reports: only whole, checksum-valid frames
-// of the reports that carry stream bytes are handed on, unchanged and in
-// order; the NAV-CLOCK readings among them follow the window's drift rule.
-#include "cli/stream_forwarder.h"
+// The GPS stream of the input reports: only whole, checksum-valid frames of
+// the reports that carry stream bytes are handed on, unchanged and in order;
+// the NAV-CLOCK readings among them follow the window's drift rule.
+#include "core/gps/gps_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace cli {
+namespace core::gps {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The drifts a read passes on, in order.
+std::vector<std::int16_t> Drifts(const StreamRead& read) {
+  std::vector<std::int16_t> drifts;
+  for (const StreamMessage& message : read.messages) {
+    if (message.clockDrift) drifts.push_back(*message.clockDrift);
+  }
+  return drifts;
+}
 
 // Reports of 8 bytes: ID 0, loss count 0, the flags, 5 stream bytes.
 constexpr std::size_t kReportLength = 8;
@@ -61,24 +70,25 @@ const ForwardCase kForwardCases[] = {
      Join({Reports(kMonVerPoll), {0x00, 0x00, 0x80, 0xB5, 0x62, 0x0A, 0x04}}), kMonVerPoll},
 };
 
-TEST(StreamForwarder, HandsOnOnlyWholeValidFramesUnchanged) {
+TEST(GpsStream, HandsOnOnlyWholeValidFramesUnchanged) {
   for (const ForwardCase& c : kForwardCases) {
     SCOPED_TRACE(c.name);
-    StreamForwarder forwarder;
-    const ForwardedRead forwarded = forwarder.Feed(c.read, kReportLength, true);
-    EXPECT_EQ(forwarded.frames, c.frames);
-    EXPECT_TRUE(forwarded.drifts.empty());
+    GpsStream stream;
+    const StreamRead read = stream.Feed({c.read, kReportLength}, true, {});
+    EXPECT_EQ(read.frames, c.frames);
+    EXPECT_TRUE(Drifts(read).empty());
+    EXPECT_TRUE(read.messages.empty());  // ACK-ACK and MON-VER are not in the message table
   }
 }
 
-TEST(StreamForwarder, AFrameSplitOverTwoReadsIsHandedOnWithTheSecond) {
-  StreamForwarder forwarder;
+TEST(GpsStream, AFrameSplitOverTwoReadsIsHandedOnWithTheSecond) {
+  GpsStream gpsStream;
   const Bytes stream = Join({kAckAck, kMonVerPoll});  // 18 bytes: the MON-VER poll ends in the fourth report
   const Bytes read = Reports(stream);
   const Bytes first(read.begin(), read.begin() + 3 * kReportLength);
   const Bytes second(read.begin() + 3 * kReportLength, read.end());
-  EXPECT_EQ(forwarder.Feed(first, kReportLength, true).frames, kAckAck);
-  EXPECT_EQ(forwarder.Feed(second, kReportLength, true).frames, kMonVerPoll);
+  EXPECT_EQ(gpsStream.Feed({first, kReportLength}, true, {}).frames, kAckAck);
+  EXPECT_EQ(gpsStream.Feed({second, kReportLength}, true, {}).frames, kMonVerPoll);
 }
 
 struct DriftCase {
@@ -95,15 +105,15 @@ const DriftCase kDriftCases[] = {
     {"accuracy 500 ps/s is not followed", kNavClockPoor, true, {}},
 };
 
-TEST(StreamForwarder, NavClockFollowsTheWindowsDriftRuleAndIsForwardedAllTheSame) {
+TEST(GpsStream, NavClockFollowsTheWindowsDriftRuleAndIsForwardedAllTheSame) {
   for (const DriftCase& c : kDriftCases) {
     SCOPED_TRACE(c.name);
-    StreamForwarder forwarder;
-    const ForwardedRead forwarded = forwarder.Feed(Reports(c.stream), kReportLength, c.connected);
-    EXPECT_EQ(forwarded.drifts, c.drifts);
-    EXPECT_EQ(forwarded.frames, c.stream);
+    GpsStream stream;
+    const StreamRead read = stream.Feed({Reports(c.stream), kReportLength}, c.connected, {});
+    EXPECT_EQ(Drifts(read), c.drifts);
+    EXPECT_EQ(read.frames, c.stream);
   }
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace core::gps
