@@ -7,6 +7,7 @@
 #include "config/planner/pll_boxes.h"
 #include "config/widgets/prompter.h"
 #include "config/widgets/status_line.h"
+#include "core/planner/plan.h"
 #include "core/planner/plan_messages.h"
 #include "core/planner/search.h"
 #include "core/session/device_session.h"
@@ -94,7 +95,7 @@ class PlannerPanel final : public QObject {
   void OnProgress(int width);
   void OnSearchEnd(const core::planner::SearchOutcome& outcome);
   void FinishExactly();
-  void FinishInexactly(const core::planner::SearchOutcome& outcome);
+  void FinishInexactly(const core::planner::PlanResult& plan);
   void FinishCancelled();
   // The search ended while timecode is on: nothing is written, and the
   // device's settings come back (with them the lock).
