@@ -11,6 +11,7 @@
 #include "core/planner/plan.h"
 #include "core/planner/pll_layout.h"
 #include "core/settings/fixed_lists.h"
+#include "core/settings/identity_text.h"
 #include "core/settings/settings_block.h"
 
 namespace cli {
@@ -18,12 +19,6 @@ namespace {
 
 using core::planner::PllFieldTexts;
 using core::session::SendStatus;
-
-template <std::size_t N>
-int IndexOf(const std::array<std::string_view, N>& entries, std::string_view wanted) {
-  const auto found = std::find(entries.begin(), entries.end(), wanted);
-  return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
-}
 
 // "--dividers GPS=97600,N31=1": each named field's text replaces the one read
 // from the device. On an item that is not FIELD=VALUE with a known field and
@@ -95,15 +90,18 @@ std::optional<PllFieldTexts> PlannedSettings(const SetOptions& set, Reply& reply
 }
 
 // The timecode choice the window would show after the user's changes.
-core::session::TimecodeChoice TimecodeAfter(const core::settings::TimecodeBlock& shown,
-                                            const SetOptions& set) {
-  core::session::TimecodeChoice choice{shown.on, core::settings::FramerateEntryFromBits(shown.frameRateIndex),
-                                       core::settings::TimezoneEntryFromByte(shown.timeZone)
-                                           .value_or(core::settings::kTimezoneSelectedAfterFill)};
-  if (set.timecode) choice.on = *set.timecode == "on";
-  if (set.framerate) choice.framerateEntry = IndexOf(kFramerates, *set.framerate);
-  if (set.timezone) choice.timezoneEntry = *TimezoneEntry(*set.timezone);
-  return choice;
+core::session::TimecodeChoice TimecodeAfter(core::session::TimecodeChoice shown, const SetOptions& set) {
+  if (set.timecode) shown.on = *set.timecode == "on";
+  if (set.framerate) shown.frameRate = *ParseFrameRate(*set.framerate);
+  if (set.timezone) shown.timezone = *ParseTimezoneOffset(*set.timezone);
+  return shown;
+}
+
+// "timecode needs 280, shown as 1.18, or later".
+std::string TimecodeFirmware() {
+  const std::string caption = core::settings::VersionCaption(core::settings::kFirstTimecodeVersion);
+  return "timecode needs " + std::to_string(core::settings::kFirstTimecodeVersion) + ", shown as " +
+         caption.substr(caption.find_first_not_of(' ')) + ", or later";
 }
 
 }  // namespace
@@ -130,11 +128,10 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
   // it, so that a refusal sends nothing.
   const bool timecodeWanted = set.timecode || set.framerate || set.timezone;
   const auto& block = *device->State().block;
-  if (timecodeWanted && !block.timecode) {
-    return reply.Fail(Failure::DeviceFailed,
-                      "this device has no timecode generator (firmware " +
-                          std::to_string(device->State().versionNumber) +
-                          "; timecode needs 280, shown as 1.18, or later); nothing was changed");
+  if (timecodeWanted && !device->State().hasTimecode) {
+    return reply.Fail(Failure::DeviceFailed, "this device has no timecode generator (firmware " +
+                                                 std::to_string(device->State().versionNumber) + "; " +
+                                                 TimecodeFirmware() + "); nothing was changed");
   }
   const bool frequencyWanted = set.frequency || set.dividers || set.bw;
   std::optional<PllFieldTexts> texts;
@@ -157,11 +154,10 @@ int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& ou
   }
 
   if (set.output && !Check(session.SetOutput(*set.output == "on"), "--output", reply)) return reply.Status();
-  if (set.drive &&
-      !Check(session.SetDriveStrength(IndexOf(core::settings::kEnc1Entries, *set.drive)), "--drive", reply))
+  if (set.drive && !Check(session.SetDriveStrength(*ParseDriveStrength(*set.drive)), "--drive", reply))
     return reply.Status();
   if (timecodeWanted) {
-    const auto choice = TimecodeAfter(*block.timecode, set);
+    const auto choice = TimecodeAfter(*device->State().timecode, set);
     const auto sent =
         (set.timecode || set.framerate) ? session.SetTimecode(choice) : session.SetTimeZone(choice);
     if (!Check(sent, "timecode", reply)) return reply.Status();

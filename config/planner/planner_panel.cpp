@@ -232,6 +232,7 @@ void PlannerPanel::ShowPllWrite(const core::session::PllWriteOutcome& outcome) {
     case SendStatus::SettingsNotLoaded:
     case SendStatus::ListNotReady:
     case SendStatus::TimecodeLocked:
+    case SendStatus::NoTimecode:
       return;
     case SendStatus::InvalidValue:
       if (outcome.invalidField == core::planner::PllField::BW) {
@@ -269,16 +270,40 @@ void PlannerPanel::SetControlsEnabled(bool enabled) {
   }
 }
 
+QWidget* PlannerPanel::ControlOf(core::session::FrequencyControl control) const {
+  using core::session::FrequencyControl;
+  const Controls& c = m_controls;
+  switch (control) {
+    case FrequencyControl::Frequency:
+      return c.Out1Freq;
+    case FrequencyControl::FindFrequency:
+      return c.FindFreq;
+    case FrequencyControl::GPS:
+      return c.boxes.GPS;
+    case FrequencyControl::N31:
+      return c.boxes.N31;
+    case FrequencyControl::N2_HS:
+      return c.boxes.N2_HS;
+    case FrequencyControl::N2_LS:
+      return c.boxes.N2_LS;
+    case FrequencyControl::N1_HS:
+      return c.boxes.N1_HS;
+    case FrequencyControl::NC1_LS:
+      return c.boxes.NC1_LS;
+    case FrequencyControl::BW:
+      return c.boxes.BW;
+    case FrequencyControl::Update:
+      return c.SetFreq;
+    case FrequencyControl::Factory:
+      return c.Factory;
+  }
+  return nullptr;
+}
+
 void PlannerPanel::SetFrequencyControlsLocked(bool locked) {
   // A running search holds these controls and enables them when it ends.
   if (SearchRunning()) return;
-  const Controls& c = m_controls;
-  const PllBoxes& b = c.boxes;
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{c.Out1Freq, c.FindFreq, b.GPS, b.N31, b.N2_HS, b.N2_LS, b.N1_HS,
-                                       b.NC1_LS, b.BW, c.SetFreq, c.Factory}) {
-    control->setEnabled(!locked);
-  }
+  for (const auto control : core::session::kTimecodeLockedControls) ControlOf(control)->setEnabled(!locked);
 }
 
 void PlannerPanel::ApplyTimecodeLock() {

@@ -110,6 +110,7 @@ class PlannerPanel final : public QObject {
   void SetControlsEnabled(bool enabled);
   // The controls that timecode locks, "Factory defaults" with them.
   void SetFrequencyControlsLocked(bool locked);
+  QWidget* ControlOf(core::session::FrequencyControl control) const;
   void ShowPllWrite(const core::session::PllWriteOutcome& outcome);
   widgets::PromptAnswer Show(const core::planner::PlanMessage& message);
   void MarkBwInvalid();
