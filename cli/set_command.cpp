@@ -104,82 +104,108 @@ std::string TimecodeFirmware() {
          caption.substr(caption.find_first_not_of(' ')) + ", or later";
 }
 
-}  // namespace
-
-int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& out, std::ostream& err) {
-  Reply reply(options.json, out, err);
-  // What the command line says is checked before the device is touched.
+// What the command line says, checked before the device is touched.
+bool CheckCommandLine(const SetOptions& set, Reply& reply) {
   if (set.dividers) {
     std::string problem;
     PllFieldTexts probe;
     if (!ApplyDividers(*set.dividers, probe, problem)) {
-      return reply.Fail(Failure::Usage, "--dividers: " + problem);
+      reply.Fail(Failure::Usage, "--dividers: " + problem);
+      return false;
     }
   }
   if (set.frequency && !core::planner::ParseNumberSaturating(*set.frequency, '.')) {
-    return reply.Fail(Failure::Usage, "--frequency: " + *set.frequency + " is not a frequency");
+    reply.Fail(Failure::Usage, "--frequency: " + *set.frequency + " is not a frequency");
+    return false;
   }
+  return true;
+}
 
+bool TimecodeWanted(const SetOptions& set) {
+  return set.timecode || set.framerate || set.timezone;
+}
+
+// The divider texts to write, when the command changes the frequency:
+// checked against the lock as it will stand once the timecode change is
+// made, planned or taken from the device, then the user's fields.
+bool PrepareFrequency(const SetOptions& set, OpenDevice& device, std::optional<PllFieldTexts>& texts,
+                      Reply& reply) {
+  if (!set.frequency && !set.dividers && !set.bw) return true;
+  const bool lockedThen = set.timecode ? *set.timecode == "on" : device.Session().TimecodeLocked();
+  if (lockedThen) {
+    reply.Fail(Failure::Locked,
+               "frequency not set: " + Describe(SendStatus::TimecodeLocked) + "; nothing was changed");
+    return false;
+  }
+  texts = core::planner::ToFieldTexts(device.State().block->pll);
+  if (set.frequency) {
+    auto planned = PlannedSettings(set, reply);
+    if (!planned) return false;
+    texts = *planned;
+  }
+  std::string ignored;
+  if (set.dividers) ApplyDividers(*set.dividers, *texts, ignored);
+  if (set.bw) texts->BW = *set.bw;
+  return true;
+}
+
+// Everything that can be known before the first command, so that a refusal
+// sends nothing.
+bool CheckDevice(const SetOptions& set, OpenDevice& device, std::optional<PllFieldTexts>& texts,
+                 Reply& reply) {
+  if (TimecodeWanted(set) && !device.State().hasTimecode) {
+    reply.Fail(Failure::DeviceFailed, "this device has no timecode generator (firmware " +
+                                          std::to_string(device.State().versionNumber) + "; " +
+                                          TimecodeFirmware() + "); nothing was changed");
+    return false;
+  }
+  return PrepareFrequency(set, device, texts, reply);
+}
+
+bool SendTimecode(const SetOptions& set, OpenDevice& device, Reply& reply) {
+  const auto choice = TimecodeAfter(*device.State().timecode, set);
+  auto& session = device.Session();
+  const auto sent =
+      (set.timecode || set.framerate) ? session.SetTimecode(choice) : session.SetTimeZone(choice);
+  if (!Check(sent, "timecode", reply)) return false;
+  // A read with timecode off lifts the lock, as in the window.
+  return choice.on || device.Reread(reply);
+}
+
+// The dividers, with a warning for each field the clamp changed.
+bool WriteFrequency(const PllFieldTexts& texts, core::session::DeviceSession& session, std::ostream& err,
+                    Reply& reply) {
+  const auto written = session.WritePllSettings(texts, '.');
+  for (const auto field : written.clampedFields) {
+    err << "quorvel-cli: warning: " << core::planner::PllFieldName(field) << " "
+        << core::planner::FieldOf(texts, field) << " was clamped to "
+        << core::planner::FieldOf(written.texts, field) << "\n";
+  }
+  if (written.status == SendStatus::Sent) return true;
+  reply.Fail(written.invalidField ? Failure::Usage : FailureOf(written.status),
+             "frequency not set: " + (written.invalidField
+                                          ? std::string(core::planner::PllFieldName(*written.invalidField)) +
+                                                " is not a number the device can take"
+                                          : Describe(written.status)));
+  return false;
+}
+
+}  // namespace
+
+int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& out, std::ostream& err) {
+  Reply reply(options.json, out, err);
+  if (!CheckCommandLine(set, reply)) return reply.Status();
   auto device = OpenDevice::Open(options, reply);
   if (!device) return reply.Status();
-  auto& session = device->Session();
-
-  // Everything that can be known before the first command is checked before
-  // it, so that a refusal sends nothing.
-  const bool timecodeWanted = set.timecode || set.framerate || set.timezone;
-  const auto& block = *device->State().block;
-  if (timecodeWanted && !device->State().hasTimecode) {
-    return reply.Fail(Failure::DeviceFailed, "this device has no timecode generator (firmware " +
-                                                 std::to_string(device->State().versionNumber) + "; " +
-                                                 TimecodeFirmware() + "); nothing was changed");
-  }
-  const bool frequencyWanted = set.frequency || set.dividers || set.bw;
   std::optional<PllFieldTexts> texts;
-  if (frequencyWanted) {
-    // The lock as it will stand once the timecode change is made.
-    const bool lockedThen = set.timecode ? *set.timecode == "on" : session.TimecodeLocked();
-    if (lockedThen) {
-      return reply.Fail(Failure::Locked, "frequency not set: " + Describe(SendStatus::TimecodeLocked) +
-                                             "; nothing was changed");
-    }
-    texts = core::planner::ToFieldTexts(block.pll);
-    if (set.frequency) {
-      auto planned = PlannedSettings(set, reply);
-      if (!planned) return reply.Status();
-      texts = *planned;
-    }
-    std::string ignored;
-    if (set.dividers) ApplyDividers(*set.dividers, *texts, ignored);
-    if (set.bw) texts->BW = *set.bw;
-  }
+  if (!CheckDevice(set, *device, texts, reply)) return reply.Status();
 
+  auto& session = device->Session();
   if (set.output && !Check(session.SetOutput(*set.output == "on"), "--output", reply)) return reply.Status();
   if (set.drive && !Check(session.SetDriveStrength(*ParseDriveStrength(*set.drive)), "--drive", reply))
     return reply.Status();
-  if (timecodeWanted) {
-    const auto choice = TimecodeAfter(*device->State().timecode, set);
-    const auto sent =
-        (set.timecode || set.framerate) ? session.SetTimecode(choice) : session.SetTimeZone(choice);
-    if (!Check(sent, "timecode", reply)) return reply.Status();
-    // A read with timecode off lifts the lock, as in the window.
-    if (!choice.on && !device->Reread(reply)) return reply.Status();
-  }
-  if (texts) {
-    const auto written = session.WritePllSettings(*texts, '.');
-    for (const auto field : written.clampedFields) {
-      err << "quorvel-cli: warning: " << core::planner::PllFieldName(field) << " "
-          << core::planner::FieldOf(*texts, field) << " was clamped to "
-          << core::planner::FieldOf(written.texts, field) << "\n";
-    }
-    if (written.status != SendStatus::Sent) {
-      return reply.Fail(
-          written.invalidField ? Failure::Usage : FailureOf(written.status),
-          "frequency not set: " + (written.invalidField
-                                       ? std::string(core::planner::PllFieldName(*written.invalidField)) +
-                                             " is not a number the device can take"
-                                       : Describe(written.status)));
-    }
-  }
+  if (TimecodeWanted(set) && !SendTimecode(set, *device, reply)) return reply.Status();
+  if (texts && !WriteFrequency(*texts, session, err, reply)) return reply.Status();
 
   if (!device->Reread(reply)) return reply.Status();
   Answer(*device, options.json, out);
