@@ -32,7 +32,7 @@ PlannerPanel::PlannerPanel(Controls controls, Services services, QObject* parent
       m_window(services.window) {
   setObjectName(QStringLiteral("PlannerPanel"));
   const Controls& c = m_controls;
-  m_runner = new SearchRunner(this);
+  m_runner = new SearchRunner(services.searchPause, this);
   m_runner->setObjectName(QStringLiteral("SearchRunner"));
 
   connect(c.FindFreq, &QPushButton::clicked, this, [this] { FindFreqClick(); });

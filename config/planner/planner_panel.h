@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <string>
 
 #include "config/planner/pll_boxes.h"
@@ -57,7 +58,8 @@ class PlannerPanel final : public QObject {
     core::session::DeviceSession& session;
     widgets::Prompter& prompter;
     widgets::StatusLine& status;
-    QWidget* window;  // the parent of the questions, and closed when hidden
+    QWidget* window;                           // the parent of the questions, and closed when hidden
+    std::chrono::milliseconds searchPause{0};  // at each progress report of a search
   };
 
   PlannerPanel(Controls controls, Services services, QObject* parent);
