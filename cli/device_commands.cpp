@@ -1,6 +1,7 @@
 #include "cli/device_commands.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/option_checks.h"
 #include "core/planner/number_format.h"
@@ -15,9 +16,30 @@ CLI::Validator OneOf(std::vector<std::string> values) {
   return CLI::IsMember(std::move(values));
 }
 
+// "8mA|16mA|24mA|32mA", as the help names the values.
+std::string Alternatives(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : "|") + word;
+  return text;
+}
+
+template <typename Value>
+std::optional<Value> Named(const std::vector<std::string>& words, std::string_view text,
+                           std::optional<Value> (*at)(int)) {
+  const auto found = std::find(words.begin(), words.end(), text);
+  return found == words.end() ? std::nullopt : at(static_cast<int>(found - words.begin()));
+}
+
+// Two decimal digits at `text[at]`, or -1.
+int TwoDigitsAt(std::string_view text, std::size_t at) {
+  const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1; };
+  if (digit(at) < 0 || digit(at + 1) < 0) return -1;
+  return digit(at) * 10 + digit(at + 1);
+}
+
 const CLI::Validator kTimezone(
     [](std::string& text) {
-      return TimezoneEntry(text)
+      return ParseTimezoneOffset(text)
                  ? std::string()
                  : "not an entry of the time-zone list: give UTC or +HH:MM / -HH:MM in quarter "
                    "hours from -11:45 to +12:00, e.g. +05:30 or -03:45";
@@ -48,15 +70,42 @@ std::string PllValueProblem(core::planner::PllField field, std::string_view text
              : name + " " + std::string(text) + ": not a number: give digits, as " + name + "=97600";
 }
 
-std::optional<int> TimezoneEntry(std::string_view text) {
-  std::string wanted(text);
-  if (wanted == "+00:00" || wanted == "-00:00" || wanted == "00:00") wanted = "UTC";
-  if (!wanted.empty() && (wanted.front() == '+' || wanted.front() == '-')) wanted = "UTC " + wanted;
-  const auto entries = core::settings::TimezoneOffsetEntries();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i] == wanted) return static_cast<int>(i);
-  }
-  return std::nullopt;
+std::vector<std::string> DriveStrengthWords() {
+  return {core::settings::kEnc1Entries.begin(), core::settings::kEnc1Entries.end()};
+}
+
+std::vector<std::string> FrameRateWords() {
+  std::vector<std::string> words;
+  for (int entry = 0; const auto rate = core::settings::FrameRateAt(entry); ++entry)
+    words.push_back(std::to_string(core::settings::FramesPerSecond(*rate)));
+  return words;
+}
+
+std::optional<core::settings::DriveStrength> ParseDriveStrength(std::string_view text) {
+  return Named(DriveStrengthWords(), text, &core::settings::DriveStrengthAt);
+}
+
+std::optional<core::settings::FrameRate> ParseFrameRate(std::string_view text) {
+  return Named(FrameRateWords(), text, &core::settings::FrameRateAt);
+}
+
+std::optional<core::settings::TimezoneOffset> ParseTimezoneOffset(std::string_view text) {
+  constexpr int kQuartersPerHour = 4;
+  constexpr int kMinutesPerQuarter = 15;
+  if (text == "UTC" || text == "00:00" || text == "+00:00" || text == "-00:00")
+    return core::settings::TimezoneOffset{};
+  // An entry's own text: "UTC " before the sign.
+  if (text.starts_with("UTC ")) text.remove_prefix(4);
+  if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':') return std::nullopt;
+  const int hours = TwoDigitsAt(text, 1);
+  const int minutes = TwoDigitsAt(text, 4);
+  if (hours < 0 || minutes < 0 || minutes >= 60 || minutes % kMinutesPerQuarter != 0) return std::nullopt;
+  const int quarters = (text[0] == '-' ? -1 : 1) * (hours * kQuartersPerHour + minutes / kMinutesPerQuarter);
+  // UTC itself is "UTC" alone; an offset beyond the list names no entry.
+  const auto offset = core::settings::TimezoneOffset{quarters};
+  if (quarters == 0 || !core::settings::TimezoneOffsetAt(core::settings::EntryOf(offset)))
+    return std::nullopt;
+  return offset;
 }
 
 DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options) {
@@ -80,14 +129,14 @@ DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options) {
       ->check(OneOf({"on", "off"}))
       ->option_text("on|off");
   set->add_option("--drive", s.drive, "output drive strength")
-      ->check(OneOf({"8mA", "16mA", "24mA", "32mA"}))
-      ->option_text("8mA|16mA|24mA|32mA");
+      ->check(OneOf(DriveStrengthWords()))
+      ->option_text(Alternatives(DriveStrengthWords()));
   set->add_option("--timecode", s.timecode, "switch the timecode generator on or off")
       ->check(OneOf({"on", "off"}))
       ->option_text("on|off");
   set->add_option("--framerate", s.framerate, "timecode frame rate, frames per second")
-      ->check(OneOf({"24", "25", "30"}))
-      ->option_text("24|25|30");
+      ->check(OneOf(FrameRateWords()))
+      ->option_text(Alternatives(FrameRateWords()));
   set->add_option("--timezone", s.timezone, "timecode time-zone offset, in quarter hours")
       ->check(kTimezone)
       ->option_text("UTC|+HH:MM|-HH:MM");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "cli/device_options.h"
 #include "core/planner/pll_layout.h"
+#include "core/settings/fixed_lists.h"
 
 namespace CLI {
 class App;
@@ -16,13 +16,17 @@ class App;
 
 namespace cli {
 
-// `set --framerate`: the Framerate entries by their number.
-inline constexpr std::array<std::string_view, 3> kFramerates{"24", "25", "30"};
+// The words of `set`'s values: --drive takes the Enc1 captions ("16mA"),
+// --framerate the frames per second ("25"), each list in entry order.
+std::vector<std::string> DriveStrengthWords();
+std::vector<std::string> FrameRateWords();
+std::optional<core::settings::DriveStrength> ParseDriveStrength(std::string_view text);
+std::optional<core::settings::FrameRate> ParseFrameRate(std::string_view text);
 
-// `set --timezone`: "UTC", "+HH:MM" or "-HH:MM" (or an entry's own text,
-// "UTC +05:30"), the TimezoneOffset entry it names; nullopt when the list has
-// no such entry.
-std::optional<int> TimezoneEntry(std::string_view text);
+// `set --timezone`: "UTC" (or "00:00", "+00:00", "-00:00"), "+HH:MM" or
+// "-HH:MM" in quarter hours from -11:45 to +12:00, or an entry's own text
+// ("UTC +05:30"); nullopt for anything else.
+std::optional<core::settings::TimezoneOffset> ParseTimezoneOffset(std::string_view text);
 
 // Why `text` cannot be the value of `field` on the command line (bad usage),
 // naming the field and the accepted form; empty when it can. A divider beyond

@@ -38,17 +38,34 @@ Json OutputHzJson(const SettingsBlock& block) {
   return hz;
 }
 
-std::string Framerate(const core::settings::TimecodeBlock& timecode) {
-  return std::string(core::settings::kFramerateEntries[static_cast<std::size_t>(
-      core::settings::FramerateEntryFromBits(timecode.frameRateIndex))]);
-}
-
-// The entry the window selects for the block's byte; a byte with no entry
-// leaves the list's first entry selected, as in the window.
-std::string Timezone(const core::settings::TimecodeBlock& timecode) {
-  const int entry = core::settings::TimezoneEntryFromByte(timecode.timeZone)
-                        .value_or(core::settings::kTimezoneSelectedAfterFill);
-  return core::settings::TimezoneOffsetEntries()[static_cast<std::size_t>(entry)];
+// The name of a locked control in the answer: the window's control name.
+std::string_view ControlName(core::session::FrequencyControl control) {
+  using core::session::FrequencyControl;
+  switch (control) {
+    case FrequencyControl::Frequency:
+      return "Out1Freq";
+    case FrequencyControl::FindFrequency:
+      return "FindFreq";
+    case FrequencyControl::GPS:
+      return "GPS";
+    case FrequencyControl::N31:
+      return "N31";
+    case FrequencyControl::N2_HS:
+      return "N2_HS";
+    case FrequencyControl::N2_LS:
+      return "N2_LS";
+    case FrequencyControl::N1_HS:
+      return "N1_HS";
+    case FrequencyControl::NC1_LS:
+      return "NC1_LS";
+    case FrequencyControl::BW:
+      return "BW";
+    case FrequencyControl::Update:
+      return "SetFreq";
+    case FrequencyControl::Factory:
+      return "Factory";
+  }
+  return {};
 }
 
 Json OptionalText(const std::optional<std::string>& text) {
@@ -67,9 +84,7 @@ nlohmann::ordered_json ReportJson(const DeviceReport& report) {
   json["version_number"] = state.versionNumber;
   const SettingsBlock* block = state.block ? &*state.block : nullptr;
   json["output_enabled"] = block ? Json(block->outputEnabled) : Json(nullptr);
-  json["drive_strength"] =
-      block ? Json(core::settings::kEnc1Entries[static_cast<std::size_t>(block->driveStrength)])
-            : Json(nullptr);
+  json["drive_strength"] = block ? Json(core::settings::Caption(block->driveStrength)) : Json(nullptr);
   json["output_hz"] = block ? OutputHzJson(*block) : Json(nullptr);
   Json dividers = Json::object();
   for (const auto& slot : core::planner::kPllLayout) {
@@ -77,14 +92,14 @@ nlohmann::ordered_json ReportJson(const DeviceReport& report) {
         block ? Json(core::planner::FieldOf(block->pll, slot.field)) : Json(nullptr);
   }
   json["dividers"] = dividers;
-  const bool timecode = block && block->timecode;
-  json["timecode"] = timecode ? Json(block->timecode->on) : Json(nullptr);
-  json["framerate"] = timecode ? Json(Framerate(*block->timecode)) : Json(nullptr);
-  json["timezone"] = timecode ? Json(Timezone(*block->timecode)) : Json(nullptr);
+  const auto& timecode = state.timecode;
+  json["timecode"] = timecode ? Json(timecode->on) : Json(nullptr);
+  json["framerate"] = timecode ? Json(core::settings::Caption(timecode->frameRate)) : Json(nullptr);
+  json["timezone"] = timecode ? Json(core::settings::Caption(timecode->timezone)) : Json(nullptr);
   json["timecode_locked"] = state.timecodeLocked;
   Json locked = Json::array();
   if (state.timecodeLocked) {
-    for (const auto name : core::session::kTimecodeLockedControls) locked.push_back(name);
+    for (const auto control : core::session::kTimecodeLockedControls) locked.push_back(ControlName(control));
   }
   json["locked_controls"] = locked;
   const auto& flags = report.statusFlags;
@@ -102,17 +117,16 @@ void PrintReport(const DeviceReport& report, std::ostream& out) {
   if (state.block) {
     const SettingsBlock& block = *state.block;
     out << "Output: " << (block.outputEnabled ? "enabled" : "disabled") << "\n";
-    out << "Drive strength: " << core::settings::kEnc1Entries[static_cast<std::size_t>(block.driveStrength)]
-        << "\n";
+    out << "Drive strength: " << core::settings::Caption(block.driveStrength) << "\n";
     out << "Output, Hz: " << OutputHz(block) << "\n";
     for (const auto& slot : core::planner::kPllLayout) {
       out << core::planner::PllFieldName(slot.field) << ": " << core::planner::FieldOf(block.pll, slot.field)
           << "\n";
     }
-    if (block.timecode) {
-      out << "Timecode: " << (block.timecode->on ? "enabled" : "disabled") << "\n";
-      out << "Framerate: " << Framerate(*block.timecode) << "\n";
-      out << "Timezone offset: " << Timezone(*block.timecode) << "\n";
+    if (const auto& timecode = state.timecode) {
+      out << "Timecode: " << (timecode->on ? "enabled" : "disabled") << "\n";
+      out << "Framerate: " << core::settings::Caption(timecode->frameRate) << "\n";
+      out << "Timezone offset: " << core::settings::Caption(timecode->timezone) << "\n";
     }
   }
   if (state.timecodeLocked) out << "The output frequency is locked while timecode is on.\n";
@@ -152,6 +166,8 @@ std::string Describe(core::session::SendStatus status) {
              "(quorvel-cli set --timecode off)";
     case SendStatus::InvalidValue:
       return "a value the command cannot carry";
+    case SendStatus::NoTimecode:
+      return "the device's firmware has no timecode generator";
   }
   return {};
 }

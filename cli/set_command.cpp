@@ -11,6 +11,7 @@
 #include "core/planner/plan.h"
 #include "core/planner/pll_layout.h"
 #include "core/settings/fixed_lists.h"
+#include "core/settings/identity_text.h"
 #include "core/settings/settings_block.h"
 
 namespace cli {
@@ -18,12 +19,6 @@ namespace {
 
 using core::planner::PllFieldTexts;
 using core::session::SendStatus;
-
-template <std::size_t N>
-int IndexOf(const std::array<std::string_view, N>& entries, std::string_view wanted) {
-  const auto found = std::find(entries.begin(), entries.end(), wanted);
-  return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
-}
 
 // "--dividers GPS=97600,N31=1": each named field's text replaces the one read
 // from the device. On an item that is not FIELD=VALUE with a known field and
@@ -95,95 +90,122 @@ std::optional<PllFieldTexts> PlannedSettings(const SetOptions& set, Reply& reply
 }
 
 // The timecode choice the window would show after the user's changes.
-core::session::TimecodeChoice TimecodeAfter(const core::settings::TimecodeBlock& shown,
-                                            const SetOptions& set) {
-  core::session::TimecodeChoice choice{shown.on, core::settings::FramerateEntryFromBits(shown.frameRateIndex),
-                                       core::settings::TimezoneEntryFromByte(shown.timeZone)
-                                           .value_or(core::settings::kTimezoneSelectedAfterFill)};
-  if (set.timecode) choice.on = *set.timecode == "on";
-  if (set.framerate) choice.framerateEntry = IndexOf(kFramerates, *set.framerate);
-  if (set.timezone) choice.timezoneEntry = *TimezoneEntry(*set.timezone);
-  return choice;
+core::session::TimecodeChoice TimecodeAfter(core::session::TimecodeChoice shown, const SetOptions& set) {
+  if (set.timecode) shown.on = *set.timecode == "on";
+  if (set.framerate) shown.frameRate = *ParseFrameRate(*set.framerate);
+  if (set.timezone) shown.timezone = *ParseTimezoneOffset(*set.timezone);
+  return shown;
+}
+
+// "timecode needs 280, shown as 1.18, or later".
+std::string TimecodeFirmware() {
+  const std::string caption = core::settings::VersionCaption(core::settings::kFirstTimecodeVersion);
+  return "timecode needs " + std::to_string(core::settings::kFirstTimecodeVersion) + ", shown as " +
+         caption.substr(caption.find_first_not_of(' ')) + ", or later";
+}
+
+// What the command line says, checked before the device is touched.
+bool CheckCommandLine(const SetOptions& set, Reply& reply) {
+  if (set.dividers) {
+    std::string problem;
+    PllFieldTexts probe;
+    if (!ApplyDividers(*set.dividers, probe, problem)) {
+      reply.Fail(Failure::Usage, "--dividers: " + problem);
+      return false;
+    }
+  }
+  if (set.frequency && !core::planner::ParseNumberSaturating(*set.frequency, '.')) {
+    reply.Fail(Failure::Usage, "--frequency: " + *set.frequency + " is not a frequency");
+    return false;
+  }
+  return true;
+}
+
+bool TimecodeWanted(const SetOptions& set) {
+  return set.timecode || set.framerate || set.timezone;
+}
+
+// The divider texts to write, when the command changes the frequency:
+// checked against the lock as it will stand once the timecode change is
+// made, planned or taken from the device, then the user's fields.
+bool PrepareFrequency(const SetOptions& set, OpenDevice& device, std::optional<PllFieldTexts>& texts,
+                      Reply& reply) {
+  if (!set.frequency && !set.dividers && !set.bw) return true;
+  const bool lockedThen = set.timecode ? *set.timecode == "on" : device.Session().TimecodeLocked();
+  if (lockedThen) {
+    reply.Fail(Failure::Locked,
+               "frequency not set: " + Describe(SendStatus::TimecodeLocked) + "; nothing was changed");
+    return false;
+  }
+  texts = core::planner::ToFieldTexts(device.State().block->pll);
+  if (set.frequency) {
+    auto planned = PlannedSettings(set, reply);
+    if (!planned) return false;
+    texts = *planned;
+  }
+  std::string ignored;
+  if (set.dividers) ApplyDividers(*set.dividers, *texts, ignored);
+  if (set.bw) texts->BW = *set.bw;
+  return true;
+}
+
+// Everything that can be known before the first command, so that a refusal
+// sends nothing.
+bool CheckDevice(const SetOptions& set, OpenDevice& device, std::optional<PllFieldTexts>& texts,
+                 Reply& reply) {
+  if (TimecodeWanted(set) && !device.State().hasTimecode) {
+    reply.Fail(Failure::DeviceFailed, "this device has no timecode generator (firmware " +
+                                          std::to_string(device.State().versionNumber) + "; " +
+                                          TimecodeFirmware() + "); nothing was changed");
+    return false;
+  }
+  return PrepareFrequency(set, device, texts, reply);
+}
+
+bool SendTimecode(const SetOptions& set, OpenDevice& device, Reply& reply) {
+  const auto choice = TimecodeAfter(*device.State().timecode, set);
+  auto& session = device.Session();
+  const auto sent =
+      (set.timecode || set.framerate) ? session.SetTimecode(choice) : session.SetTimeZone(choice);
+  if (!Check(sent, "timecode", reply)) return false;
+  // A read with timecode off lifts the lock, as in the window.
+  return choice.on || device.Reread(reply);
+}
+
+// The dividers, with a warning for each field the clamp changed.
+bool WriteFrequency(const PllFieldTexts& texts, core::session::DeviceSession& session, std::ostream& err,
+                    Reply& reply) {
+  const auto written = session.WritePllSettings(texts, '.');
+  for (const auto field : written.clampedFields) {
+    err << "quorvel-cli: warning: " << core::planner::PllFieldName(field) << " "
+        << core::planner::FieldOf(texts, field) << " was clamped to "
+        << core::planner::FieldOf(written.texts, field) << "\n";
+  }
+  if (written.status == SendStatus::Sent) return true;
+  reply.Fail(written.invalidField ? Failure::Usage : FailureOf(written.status),
+             "frequency not set: " + (written.invalidField
+                                          ? std::string(core::planner::PllFieldName(*written.invalidField)) +
+                                                " is not a number the device can take"
+                                          : Describe(written.status)));
+  return false;
 }
 
 }  // namespace
 
 int RunSet(const DeviceOptions& options, const SetOptions& set, std::ostream& out, std::ostream& err) {
   Reply reply(options.json, out, err);
-  // What the command line says is checked before the device is touched.
-  if (set.dividers) {
-    std::string problem;
-    PllFieldTexts probe;
-    if (!ApplyDividers(*set.dividers, probe, problem)) {
-      return reply.Fail(Failure::Usage, "--dividers: " + problem);
-    }
-  }
-  if (set.frequency && !core::planner::ParseNumberSaturating(*set.frequency, '.')) {
-    return reply.Fail(Failure::Usage, "--frequency: " + *set.frequency + " is not a frequency");
-  }
-
+  if (!CheckCommandLine(set, reply)) return reply.Status();
   auto device = OpenDevice::Open(options, reply);
   if (!device) return reply.Status();
-  auto& session = device->Session();
-
-  // Everything that can be known before the first command is checked before
-  // it, so that a refusal sends nothing.
-  const bool timecodeWanted = set.timecode || set.framerate || set.timezone;
-  const auto& block = *device->State().block;
-  if (timecodeWanted && !block.timecode) {
-    return reply.Fail(Failure::DeviceFailed,
-                      "this device has no timecode generator (firmware " +
-                          std::to_string(device->State().versionNumber) +
-                          "; timecode needs 280, shown as 1.18, or later); nothing was changed");
-  }
-  const bool frequencyWanted = set.frequency || set.dividers || set.bw;
   std::optional<PllFieldTexts> texts;
-  if (frequencyWanted) {
-    // The lock as it will stand once the timecode change is made.
-    const bool lockedThen = set.timecode ? *set.timecode == "on" : session.TimecodeLocked();
-    if (lockedThen) {
-      return reply.Fail(Failure::Locked, "frequency not set: " + Describe(SendStatus::TimecodeLocked) +
-                                             "; nothing was changed");
-    }
-    texts = core::planner::ToFieldTexts(block.pll);
-    if (set.frequency) {
-      auto planned = PlannedSettings(set, reply);
-      if (!planned) return reply.Status();
-      texts = *planned;
-    }
-    std::string ignored;
-    if (set.dividers) ApplyDividers(*set.dividers, *texts, ignored);
-    if (set.bw) texts->BW = *set.bw;
-  }
+  if (!CheckDevice(set, *device, texts, reply)) return reply.Status();
 
+  auto& session = device->Session();
   if (set.output && !Check(session.SetOutput(*set.output == "on"), "--output", reply)) return reply.Status();
-  if (set.drive &&
-      !Check(session.SetDriveStrength(IndexOf(core::settings::kEnc1Entries, *set.drive)), "--drive", reply))
+  if (set.drive && !Check(session.SetDriveStrength(*ParseDriveStrength(*set.drive)), "--drive", reply))
     return reply.Status();
-  if (timecodeWanted) {
-    const auto choice = TimecodeAfter(*block.timecode, set);
-    const auto sent =
-        (set.timecode || set.framerate) ? session.SetTimecode(choice) : session.SetTimeZone(choice);
-    if (!Check(sent, "timecode", reply)) return reply.Status();
-    // A read with timecode off lifts the lock, as in the window.
-    if (!choice.on && !device->Reread(reply)) return reply.Status();
-  }
-  if (texts) {
-    const auto written = session.WritePllSettings(*texts, '.');
-    for (const auto field : written.clampedFields) {
-      err << "quorvel-cli: warning: " << core::planner::PllFieldName(field) << " "
-          << core::planner::FieldOf(*texts, field) << " was clamped to "
-          << core::planner::FieldOf(written.texts, field) << "\n";
-    }
-    if (written.status != SendStatus::Sent) {
-      return reply.Fail(
-          written.invalidField ? Failure::Usage : FailureOf(written.status),
-          "frequency not set: " + (written.invalidField
-                                       ? std::string(core::planner::PllFieldName(*written.invalidField)) +
-                                             " is not a number the device can take"
-                                       : Describe(written.status)));
-    }
-  }
+  if (TimecodeWanted(set) && !SendTimecode(set, *device, reply)) return reply.Status();
+  if (texts && !WriteFrequency(*texts, session, err, reply)) return reply.Status();
 
   if (!device->Reread(reply)) return reply.Status();
   Answer(*device, options.json, out);

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "config/gps/timedated_clock.h"
-#include "config/planner/search_runner.h"
 #include "config/widgets/prompter.h"
 #include "config/window/frm_main.h"
 #include "core/gps/map_host.h"
@@ -73,18 +72,15 @@ int Run(int argc, char* argv[]) {
   core::session::DeviceSession session(devices->Bus(), clock);
   // A simulated receiver's time never reaches the PC clock.
   config::gps::TimedatedClock systemClock;
-  config::window::frmMain window(
-      {session, prompter, clock, nullptr, options->simulate ? nullptr : &systemClock, *mapHost});
+  config::window::frmMain window({session, prompter, clock, nullptr,
+                                  options->simulate ? nullptr : &systemClock, *mapHost,
+                                  std::chrono::milliseconds(options->searchPauseMs)});
   // SIGTERM, SIGINT and SIGHUP close the window (its unload runs), then end
   // the program by the signal.
   gui::SignalClose closeOnSignal([&] {
     window.close();
     gui::EndProgram(0, *devices, kProgram);
   });
-  if (options->searchPauseMs > 0) {
-    window.findChild<config::planner::SearchRunner*>(QStringLiteral("SearchRunner"))
-        ->SetPauseAtEachReport(std::chrono::milliseconds(options->searchPauseMs));
-  }
   window.Load();
 
   const int status =

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> report(data + 2, size - 2);
   const auto block = core::settings::DecodeSettingsBlock(report, version);
   if (block.has_value() != (report.size() >= core::settings::kSettingsBlockLength)) __builtin_trap();
-  if (block && (block->driveStrength < 0 || block->driveStrength > 3)) __builtin_trap();
+  if (block && !core::settings::DriveStrengthAt(core::settings::EntryOf(block->driveStrength)))
+    __builtin_trap();
 
   const std::string_view text(reinterpret_cast<const char*>(report.data()), report.size());
   core::settings::ManufacturerCaption(text);

@@ -17,10 +17,6 @@
 namespace config::planner {
 namespace {
 
-constexpr const char* kFactoryFrequency = "10000000";
-// The code every search writes into BW at its start.
-constexpr const char* kSearchBw = "15";
-
 QString FromStd(const std::string& text) {
   return QString::fromStdString(text);
 }
@@ -36,7 +32,7 @@ PlannerPanel::PlannerPanel(Controls controls, Services services, QObject* parent
       m_window(services.window) {
   setObjectName(QStringLiteral("PlannerPanel"));
   const Controls& c = m_controls;
-  m_runner = new SearchRunner(this);
+  m_runner = new SearchRunner(services.searchPause, this);
   m_runner->setObjectName(QStringLiteral("SearchRunner"));
 
   connect(c.FindFreq, &QPushButton::clicked, this, [this] { FindFreqClick(); });
@@ -75,7 +71,8 @@ void PlannerPanel::FactoryClick() {
   const core::session::FactoryOutcome outcome = m_session.Factory();
   emit FactoryDefaultsSent();
   // The 10 MHz preset ends as an exact search does.
-  m_controls.Out1Freq->setText(QString::fromLatin1(kFactoryFrequency));
+  m_controls.Out1Freq->setText(
+      FromStd(core::planner::FormatNumber(core::planner::kFactoryOutputHz, widgets::DecimalSeparator())));
   WritePllBoxes(m_controls.boxes, outcome.pll.texts);
   ReturnToIdle();
   ShowPllWrite(outcome.pll);
@@ -88,38 +85,29 @@ void PlannerPanel::SearchPllSettings() {
   const Controls& c = m_controls;
   const char separator = widgets::DecimalSeparator();
   const std::string typed = c.Out1Freq->text().toStdString();
-  const auto F = core::planner::ParseNumber(typed, separator);
-  if (!F) {
-    // Not a number (or empty): say so, and search nothing.
-    Show(core::planner::InvalidFrequencyMessage(typed));
-    return;
-  }
-
-  if (const auto preset = core::planner::FindPreset(*F)) {
-    // A preset ends as an exact search does.
-    WritePllBoxes(c.boxes, core::planner::ToFieldTexts(*preset));
-    FinishExactly();
-    return;
-  }
-
-  SetProgressWidth(0);
-  if (core::planner::IsTooLow(*F)) {
-    Show(core::planner::TooLowMessage(separator));
-    return;
-  }
-  if (core::planner::IsTooHigh(*F)) {
-    Show(core::planner::TooHighMessage(separator));
+  const core::planner::PlanStart start = core::planner::StartPlan(typed, separator);
+  if (start.decided) {
+    const core::planner::PlanResult& decided = *start.decided;
+    if (decided.outcome == core::planner::PlanOutcome::Preset) {
+      // A preset ends as an exact search does.
+      WritePllBoxes(c.boxes, core::planner::ToFieldTexts(*decided.settings));
+      FinishExactly();
+      return;
+    }
+    // Not a number (or empty), or out of range: say so, and search nothing.
+    if (decided.outcome != core::planner::PlanOutcome::Invalid) SetProgressWidth(0);
+    Show(*decided.message);
     return;
   }
 
   m_typed = typed;
-  m_requestedHz = *F;
+  m_requestedHz = start.searchHz;
   m_separator = separator;
   m_cancelRequested = false;
   m_state = State::Searching;
   LockForSearch();
   m_runner->Start(
-      *F, c.Bar->width(), [this](int width) { OnProgress(width); },
+      start.searchHz, c.Bar->width(), [this](int width) { OnProgress(width); },
       [this](const core::planner::SearchOutcome& outcome) { OnSearchEnd(outcome); });
 }
 
@@ -128,7 +116,7 @@ void PlannerPanel::SearchPllSettings() {
 void PlannerPanel::LockForSearch() {
   const Controls& c = m_controls;
   c.Bar->show();
-  c.boxes.BW->setText(QString::fromLatin1(kSearchBw));
+  c.boxes.BW->setText(QString::number(core::planner::kSearchBw));
   SetControlsEnabled(false);
   c.FindFreq->setEnabled(true);
   c.FindFreq->setText(tr("Cancel search"));
@@ -150,14 +138,14 @@ void PlannerPanel::OnSearchEnd(const core::planner::SearchOutcome& outcome) {
   } else if (m_cancelRequested || outcome.end == core::planner::SearchEnd::Cancelled) {
     FinishCancelled();
   } else {
+    const core::planner::PlanResult plan =
+        core::planner::FinishPlan(m_typed, m_requestedHz, outcome, m_separator);
     // The chosen settings land in the boxes in one go.
-    if (outcome.taken)
-      WritePllBoxes(m_controls.boxes,
-                    core::planner::ToFieldTexts(core::planner::SearchValues(outcome.settings)));
-    if (outcome.end == core::planner::SearchEnd::Exact) {
+    if (plan.settings) WritePllBoxes(m_controls.boxes, core::planner::ToFieldTexts(*plan.settings));
+    if (plan.outcome == core::planner::PlanOutcome::Exact) {
       FinishExactly();
     } else {
-      FinishInexactly(outcome);
+      FinishInexactly(plan);
     }
   }
   m_cancelRequested = false;
@@ -174,16 +162,14 @@ void PlannerPanel::FinishExactly() {
   m_controls.Bar->hide();
 }
 
-void PlannerPanel::FinishInexactly(const core::planner::SearchOutcome& outcome) {
+void PlannerPanel::FinishInexactly(const core::planner::PlanResult& plan) {
   const Controls& c = m_controls;
   c.Bar->hide();
   if (m_session.TimecodeLocked()) {
     FinishLocked();
     return;
   }
-  const core::planner::PlanMessage question =
-      core::planner::InexactQuestion(m_typed, m_requestedHz, outcome.bestOutput, m_separator);
-  const widgets::PromptAnswer answer = Show(question);
+  const widgets::PromptAnswer answer = Show(*plan.message);
   // Timecode may have been switched on while the question was open.
   if (m_session.TimecodeLocked()) {
     FinishLocked();
@@ -192,8 +178,7 @@ void PlannerPanel::FinishInexactly(const core::planner::SearchOutcome& outcome) 
   if (answer == widgets::PromptAnswer::Yes) {
     // The timer ticks while the question is open and a reconnect may have
     // read the device into the boxes: the best settings go back first.
-    if (outcome.taken)
-      WritePllBoxes(c.boxes, core::planner::ToFieldTexts(core::planner::SearchValues(outcome.settings)));
+    if (plan.settings) WritePllBoxes(c.boxes, core::planner::ToFieldTexts(*plan.settings));
     SetFreqClick();
   } else {
     emit SettingsReadWanted();
@@ -247,6 +232,7 @@ void PlannerPanel::ShowPllWrite(const core::session::PllWriteOutcome& outcome) {
     case SendStatus::SettingsNotLoaded:
     case SendStatus::ListNotReady:
     case SendStatus::TimecodeLocked:
+    case SendStatus::NoTimecode:
       return;
     case SendStatus::InvalidValue:
       if (outcome.invalidField == core::planner::PllField::BW) {
@@ -284,16 +270,40 @@ void PlannerPanel::SetControlsEnabled(bool enabled) {
   }
 }
 
+QWidget* PlannerPanel::ControlOf(core::session::FrequencyControl control) const {
+  using core::session::FrequencyControl;
+  const Controls& c = m_controls;
+  switch (control) {
+    case FrequencyControl::Frequency:
+      return c.Out1Freq;
+    case FrequencyControl::FindFrequency:
+      return c.FindFreq;
+    case FrequencyControl::GPS:
+      return c.boxes.GPS;
+    case FrequencyControl::N31:
+      return c.boxes.N31;
+    case FrequencyControl::N2_HS:
+      return c.boxes.N2_HS;
+    case FrequencyControl::N2_LS:
+      return c.boxes.N2_LS;
+    case FrequencyControl::N1_HS:
+      return c.boxes.N1_HS;
+    case FrequencyControl::NC1_LS:
+      return c.boxes.NC1_LS;
+    case FrequencyControl::BW:
+      return c.boxes.BW;
+    case FrequencyControl::Update:
+      return c.SetFreq;
+    case FrequencyControl::Factory:
+      return c.Factory;
+  }
+  return nullptr;
+}
+
 void PlannerPanel::SetFrequencyControlsLocked(bool locked) {
   // A running search holds these controls and enables them when it ends.
   if (SearchRunning()) return;
-  const Controls& c = m_controls;
-  const PllBoxes& b = c.boxes;
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{c.Out1Freq, c.FindFreq, b.GPS, b.N31, b.N2_HS, b.N2_LS, b.N1_HS,
-                                       b.NC1_LS, b.BW, c.SetFreq, c.Factory}) {
-    control->setEnabled(!locked);
-  }
+  for (const auto control : core::session::kTimecodeLockedControls) ControlOf(control)->setEnabled(!locked);
 }
 
 void PlannerPanel::ApplyTimecodeLock() {

@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <string>
 
 #include "config/planner/pll_boxes.h"
 #include "config/widgets/prompter.h"
 #include "config/widgets/status_line.h"
+#include "core/planner/plan.h"
 #include "core/planner/plan_messages.h"
 #include "core/planner/search.h"
 #include "core/session/device_session.h"
@@ -56,7 +58,8 @@ class PlannerPanel final : public QObject {
     core::session::DeviceSession& session;
     widgets::Prompter& prompter;
     widgets::StatusLine& status;
-    QWidget* window;  // the parent of the questions, and closed when hidden
+    QWidget* window;                           // the parent of the questions, and closed when hidden
+    std::chrono::milliseconds searchPause{0};  // at each progress report of a search
   };
 
   PlannerPanel(Controls controls, Services services, QObject* parent);
@@ -94,7 +97,7 @@ class PlannerPanel final : public QObject {
   void OnProgress(int width);
   void OnSearchEnd(const core::planner::SearchOutcome& outcome);
   void FinishExactly();
-  void FinishInexactly(const core::planner::SearchOutcome& outcome);
+  void FinishInexactly(const core::planner::PlanResult& plan);
   void FinishCancelled();
   // The search ended while timecode is on: nothing is written, and the
   // device's settings come back (with them the lock).
@@ -109,6 +112,7 @@ class PlannerPanel final : public QObject {
   void SetControlsEnabled(bool enabled);
   // The controls that timecode locks, "Factory defaults" with them.
   void SetFrequencyControlsLocked(bool locked);
+  QWidget* ControlOf(core::session::FrequencyControl control) const;
   void ShowPllWrite(const core::session::PllWriteOutcome& outcome);
   widgets::PromptAnswer Show(const core::planner::PlanMessage& message);
   void MarkBwInvalid();

@@ -47,7 +47,8 @@ class SearchRunner::Observer final : public core::planner::SearchObserver {
   int m_posted = 0;
 };
 
-SearchRunner::SearchRunner(QObject* parent) : QObject(parent) {}
+SearchRunner::SearchRunner(std::chrono::milliseconds pauseAtEachReport, QObject* parent)
+    : QObject(parent), m_pause(pauseAtEachReport) {}
 
 SearchRunner::~SearchRunner() {
   Stop();

@@ -27,7 +27,10 @@ class SearchRunner final : public QObject {
   using ProgressHandler = std::function<void(int width)>;
   using EndHandler = std::function<void(const core::planner::SearchOutcome& outcome)>;
 
-  explicit SearchRunner(QObject* parent = nullptr);
+  // Every search waits `pauseAtEachReport` at each progress report (a cancel
+  // ends the wait at once), so that a person trying the window on the
+  // simulated device can watch a search and cancel it. Zero waits not.
+  explicit SearchRunner(std::chrono::milliseconds pauseAtEachReport, QObject* parent = nullptr);
   ~SearchRunner() override;
 
   // Starts the search for `F` Hz; `barWidth` is the width of Bar in pixels.
@@ -39,11 +42,6 @@ class SearchRunner final : public QObject {
   bool Running() const { return m_running; }
   // Cancels, waits for the worker and drops its pending reports.
   void Stop();
-
-  // Makes every search wait this long at each progress report (a cancel ends
-  // the wait at once), so that a person trying the window on the simulated
-  // device can watch a search and cancel it. Zero, the default, waits not.
-  void SetPauseAtEachReport(std::chrono::milliseconds pause) { m_pause = pause; }
 
   // Test seam: the next search waits at its first progress report until
   // ReleaseHold() or Cancel(). Held() is true while it waits there.
@@ -57,7 +55,7 @@ class SearchRunner final : public QObject {
   void Work(double F, int barWidth);
   // Worker side of the test seam; returns when released or cancelled.
   void WaitAtGate();
-  // Worker side of SetPauseAtEachReport; returns early when cancelled.
+  // Worker side of the pause at each report; returns early when cancelled.
   void Pause();
   void DeliverProgress(unsigned generation, int width);
   void DeliverEnd(unsigned generation, const core::planner::SearchOutcome& outcome);
@@ -70,7 +68,7 @@ class SearchRunner final : public QObject {
   unsigned m_generation = 0;
   std::thread m_worker;
   std::atomic<bool> m_cancel{false};
-  std::chrono::milliseconds m_pause{0};  // read by the worker; set before Start
+  const std::chrono::milliseconds m_pause;  // read by the worker
 
   std::mutex m_gateMutex;
   std::condition_variable m_gate;

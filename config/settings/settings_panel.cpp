@@ -11,13 +11,11 @@
 
 #include "config/widgets/input_boxes.h"
 #include "core/settings/byte_text.h"
+#include "core/settings/fixed_lists.h"
 #include "gui/box_mark.h"
 
 namespace config::settings {
 namespace {
-
-// The entry of Enc1 that "Factory defaults" shows: "32mA".
-constexpr int kFactoryDriveStrength = 3;
 
 std::optional<std::uint8_t> ReadByteBox(const QLineEdit* box) {
   return core::settings::ParseByteText(box->text().toStdString(), widgets::DecimalSeparator());
@@ -62,7 +60,9 @@ void SettingsPanel::OutputEnableClick() {
 }
 
 void SettingsPanel::DriveStrengthClick() {
-  Report(m_session.SetDriveStrength(m_controls.Enc1->currentIndex()), tr("drive strength"));
+  // An empty list selects nothing, and nothing is sent.
+  if (const auto strength = core::settings::DriveStrengthAt(m_controls.Enc1->currentIndex()))
+    Report(m_session.SetDriveStrength(*strength), tr("drive strength"));
 }
 
 void SettingsPanel::BlinkLedClick() {
@@ -86,13 +86,16 @@ void SettingsPanel::WriteRegisterClick() {
   }
 }
 
-core::session::TimecodeChoice SettingsPanel::TimecodeShown() const {
-  return {m_controls.TimecodeOn->isChecked(), m_controls.Framerate->currentIndex(),
-          m_controls.TimezoneOffset->currentIndex()};
+std::optional<core::session::TimecodeChoice> SettingsPanel::TimecodeShown() const {
+  const auto rate = core::settings::FrameRateAt(m_controls.Framerate->currentIndex());
+  const auto zone = core::settings::TimezoneOffsetAt(m_controls.TimezoneOffset->currentIndex());
+  if (!rate || !zone) return std::nullopt;
+  return core::session::TimecodeChoice{m_controls.TimecodeOn->isChecked(), *rate, *zone};
 }
 
 void SettingsPanel::TimecodeClick() {
-  Report(m_session.SetTimecode(TimecodeShown()), tr("timecode"));
+  // The lists are filled before the frame first shows.
+  if (const auto choice = TimecodeShown()) Report(m_session.SetTimecode(*choice), tr("timecode"));
   // Sent or not, timecode on locks the output frequency. Unchecking does not
   // unlock: the next settings read does.
   if (m_controls.TimecodeOn->isChecked()) emit TimecodeLockApplied();
@@ -100,7 +103,7 @@ void SettingsPanel::TimecodeClick() {
 }
 
 void SettingsPanel::TimezoneOffsetClick() {
-  Report(m_session.SetTimeZone(TimecodeShown()), tr("timecode"));
+  if (const auto choice = TimecodeShown()) Report(m_session.SetTimeZone(*choice), tr("timecode"));
 }
 
 void SettingsPanel::ShowTimecodeLock() {
@@ -116,7 +119,7 @@ void SettingsPanel::ShowTimecodeLock() {
 }
 
 void SettingsPanel::ShowFactoryDefaults() {
-  m_controls.Enc1->setCurrentIndex(kFactoryDriveStrength);
+  m_controls.Enc1->setCurrentIndex(core::settings::EntryOf(core::settings::kFactoryDriveStrength));
   m_controls.OUT1EN->setChecked(true);
 }
 

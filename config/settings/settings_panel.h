@@ -66,10 +66,11 @@ class SettingsPanel final : public QObject {
   void WriteRegisterClick();   // WriteRegister: command 5 from REG and DATA
   void TimecodeClick();        // TimecodeOn and Framerate: command 15, then the lock when on
   void TimezoneOffsetClick();  // TimezoneOffset: command 15 only
-  core::session::TimecodeChoice TimecodeShown() const;
+  // The timecode lists' choice; nullopt while a list selects nothing.
+  std::optional<core::session::TimecodeChoice> TimecodeShown() const;
   void ShowIdentity(const core::session::DeviceState& state);
   void FillLists(const core::session::DeviceState& state);
-  void ShowSettingsBlock(const core::settings::SettingsBlock& block);
+  void ShowSettings(const core::session::DeviceState& state);
   // A refused command is named on the status line until a command goes through.
   void Report(const core::session::SendOutcome& outcome, const QString& command);
   // The lock while timecode is on, and how to lift it once it is unticked.

@@ -60,7 +60,7 @@ void SettingsPanel::ReadDeviceSettings() {
   ShowIdentity(*state);
   c.Frame1->setEnabled(true);  // from the first read with a device on
   FillLists(*state);
-  if (state->block) ShowSettingsBlock(*state->block);
+  if (state->block) ShowSettings(*state);
   emit SettingsRead(*state);
   ShowTimecodeLock();
 }
@@ -82,7 +82,7 @@ void SettingsPanel::FillLists(const core::session::DeviceState& state) {
   Refill(c.Enc1, core::settings::kEnc1Entries, core::settings::kEnc1SelectedAfterFill);
   c.OUT1ID->setEnabled(true);
   c.OUT1EN->setEnabled(true);
-  if (state.HasTimecode()) {
+  if (state.hasTimecode) {
     Refill(c.Framerate, core::settings::kFramerateEntries, core::settings::kFramerateSelectedAfterFill);
     Refill(c.TimezoneOffset, core::settings::TimezoneOffsetEntries(),
            core::settings::kTimezoneSelectedAfterFill);
@@ -92,15 +92,14 @@ void SettingsPanel::FillLists(const core::session::DeviceState& state) {
   }
 }
 
-void SettingsPanel::ShowSettingsBlock(const core::settings::SettingsBlock& block) {
+void SettingsPanel::ShowSettings(const core::session::DeviceState& state) {
   const Controls& c = m_controls;
-  c.OUT1EN->setChecked(block.outputEnabled);
-  c.Enc1->setCurrentIndex(block.driveStrength);
-  if (!block.timecode) return;
-  c.TimecodeOn->setChecked(block.timecode->on);
-  c.Framerate->setCurrentIndex(core::settings::FramerateEntryFromBits(block.timecode->frameRateIndex));
-  if (const auto zone = core::settings::TimezoneEntryFromByte(block.timecode->timeZone))
-    c.TimezoneOffset->setCurrentIndex(*zone);
+  c.OUT1EN->setChecked(state.block->outputEnabled);
+  c.Enc1->setCurrentIndex(core::settings::EntryOf(state.block->driveStrength));
+  if (!state.timecode) return;
+  c.TimecodeOn->setChecked(state.timecode->on);
+  c.Framerate->setCurrentIndex(core::settings::EntryOf(state.timecode->frameRate));
+  c.TimezoneOffset->setCurrentIndex(core::settings::EntryOf(state.timecode->timezone));
 }
 
 }  // namespace config::settings

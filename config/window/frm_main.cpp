@@ -55,6 +55,8 @@ void frmMain::BuildPanels(Services services) {
       {c.Frame1, c.lblManuf, c.lblProduct, c.lblVersion, c.Enc1, c.OUT1EN, c.OUT1ID, c.TimecodeFrame,
        c.TimecodeOn, c.Framerate, c.TimezoneOffset, c.REG, c.DATA, c.WriteRegister},
       m_session, *m_status, this);
+  const config::planner::PlannerPanel::Services plannerServices{m_session, services.prompter, *m_status, this,
+                                                                services.searchPause};
   m_planner =
       new config::planner::PlannerPanel({c.Frame3,
                                          c.Out1Freq,
@@ -65,7 +67,7 @@ void frmMain::BuildPanels(Services services) {
                                          c.Progress,
                                          {c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS, c.NC1_LS, c.NC2_LS, c.BW},
                                          c.SetFreq},
-                                        {m_session, services.prompter, *m_status, this}, this);
+                                        plannerServices, this);
   m_ownMaps = services.maps ? nullptr : std::make_unique<config::gps::DesktopMapOpener>();
   m_ownSystemClock = services.systemClock ? nullptr : std::make_unique<config::gps::UntouchedClock>();
   m_gps = new config::gps::GpsPanel(

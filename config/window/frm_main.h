@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,7 @@ class frmMain final : public QWidget {
     config::gps::MapOpener* maps = nullptr;
     config::gps::SystemClock* systemClock = nullptr;
     std::string mapHost = "www.google.com";
+    std::chrono::milliseconds searchPause{0};  // at each progress report of a frequency search
   };
 
   explicit frmMain(Services services, QWidget* parent = nullptr);

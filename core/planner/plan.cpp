@@ -6,7 +6,13 @@
 namespace core::planner {
 namespace {
 
-constexpr std::int32_t kSearchBw = 15;
+PlanResult Refused(PlanOutcome outcome, double F, PlanMessage message) {
+  PlanResult result;
+  result.outcome = outcome;
+  result.requestedHz = F;
+  result.message = std::move(message);
+  return result;
+}
 
 }  // namespace
 
@@ -15,44 +21,46 @@ PllValues SearchValues(const SearchSettings& settings) {
                    settings.NC1_LS, kSearchBw};
 }
 
-PlanResult Plan(std::string_view text, char decimalSeparator) {
-  PlanResult result;
+PlanStart StartPlan(std::string_view text, char decimalSeparator) {
   const auto F = ParseNumber(text, decimalSeparator);
   if (!F) {
-    result.outcome = PlanOutcome::Invalid;
-    result.message = InvalidFrequencyMessage(text);
-    return result;
+    PlanResult invalid;
+    invalid.outcome = PlanOutcome::Invalid;
+    invalid.message = InvalidFrequencyMessage(text);
+    return {invalid};
   }
-  result.requestedHz = *F;
-
   if (const auto preset = FindPreset(*F)) {
+    PlanResult result;
     result.outcome = PlanOutcome::Preset;
+    result.requestedHz = *F;
     result.settings = *preset;
     result.outputHz = DerivedOutputHz(*preset);
-    return result;
+    return {result};
   }
-  if (IsTooLow(*F)) {
-    result.outcome = PlanOutcome::TooLow;
-    result.message = TooLowMessage(decimalSeparator);
-    return result;
-  }
-  if (IsTooHigh(*F)) {
-    result.outcome = PlanOutcome::TooHigh;
-    result.message = TooHighMessage(decimalSeparator);
-    return result;
-  }
+  if (IsTooLow(*F)) return {Refused(PlanOutcome::TooLow, *F, TooLowMessage(decimalSeparator))};
+  if (IsTooHigh(*F)) return {Refused(PlanOutcome::TooHigh, *F, TooHighMessage(decimalSeparator))};
+  return {std::nullopt, *F};
+}
 
-  const SearchOutcome found = SearchOutputFrequency(*F, nullptr);
+PlanResult FinishPlan(std::string_view text, double F, const SearchOutcome& found, char decimalSeparator) {
+  PlanResult result;
+  result.requestedHz = F;
   if (found.taken) result.settings = SearchValues(found.settings);
   result.outputHz = found.bestOutput;
   if (found.end == SearchEnd::Exact) {
     result.outcome = PlanOutcome::Exact;
   } else {
-    // Without an observer the search is never cancelled.
     result.outcome = PlanOutcome::Inexact;
-    result.message = InexactQuestion(text, *F, found.bestOutput, decimalSeparator);
+    result.message = InexactQuestion(text, F, found.bestOutput, decimalSeparator);
   }
   return result;
+}
+
+PlanResult Plan(std::string_view text, char decimalSeparator) {
+  const PlanStart start = StartPlan(text, decimalSeparator);
+  if (start.decided) return *start.decided;
+  // Without an observer the search is never cancelled.
+  return FinishPlan(text, start.searchHz, SearchOutputFrequency(start.searchHz, nullptr), decimalSeparator);
 }
 
 }  // namespace core::planner

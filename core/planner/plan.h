@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +11,9 @@
 namespace core::planner {
 
 enum class PlanOutcome { Preset, Exact, Inexact, TooLow, TooHigh, Invalid };
+
+// The BW code of every setting the search chooses.
+inline constexpr std::int32_t kSearchBw = 15;
 
 // The eight fields of a search candidate: N31 1, NC2_LS = NC1_LS, BW 15.
 PllValues SearchValues(const SearchSettings& settings);
@@ -25,11 +29,25 @@ struct PlanResult {
   std::optional<PlanMessage> message;  // Inexact (the question), TooLow, TooHigh, Invalid
 };
 
+// The decisions before the search. A text that does not read as a number
+// (Invalid), a preset that matches exactly, and a frequency outside the
+// reachable range (TooLow, TooHigh) end the plan in `decided`; any other
+// frequency is to be searched.
+struct PlanStart {
+  std::optional<PlanResult> decided;
+  double searchHz = 0.0;  // the frequency to search when nothing was decided
+};
+PlanStart StartPlan(std::string_view text, char decimalSeparator);
+
+// The decision after the search for `F` (the frequency StartPlan left to
+// search, typed as `text`): the chosen settings, and for a search without an
+// exact hit the question whether to take them. A cancelled search is not
+// finished this way.
+PlanResult FinishPlan(std::string_view text, double F, const SearchOutcome& found, char decimalSeparator);
+
 // Plans the output frequency typed as `text` (read with `decimalSeparator`)
-// the way the window's search does, without a window: a preset when one
-// matches exactly, else the two range checks, else the full search. A text
-// that does not read as a number is Invalid and is not searched. Runs the
-// search to its end on the calling thread.
+// as the window does, without a window: StartPlan, then the full search on
+// the calling thread, then FinishPlan.
 PlanResult Plan(std::string_view text, char decimalSeparator);
 
 }  // namespace core::planner

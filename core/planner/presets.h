@@ -19,6 +19,9 @@ struct Preset {
 // 27000000, 10000000 Hz.
 std::span<const Preset> Presets();
 
+// The preset "Factory defaults" sets.
+inline constexpr double kFactoryOutputHz = 10000000.0;
+
 // The first preset whose frequency equals `F` exactly, or nullopt.
 std::optional<PllValues> FindPreset(double F);
 

@@ -4,6 +4,7 @@
 #include "core/planner/number_format.h"
 #include "core/planner/pll_payload.h"
 #include "core/planner/presets.h"
+#include "core/settings/fixed_lists.h"
 #include "hid/device_identity.h"
 
 namespace core::session {
@@ -14,10 +15,6 @@ constexpr int kStringPause = 5;
 constexpr int kBeforeBlocksPause = 2;
 constexpr int kBeforeSettingsPause = 5;
 
-// Factory defaults: "32mA", and the 10 MHz preset.
-constexpr int kFactoryDriveStrength = 3;
-constexpr double kFactoryFrequencyHz = 10000000.0;
-
 std::vector<planner::PllField> ChangedFields(const planner::PllFieldTexts& before,
                                              const planner::PllFieldTexts& after) {
   std::vector<planner::PllField> changed;
@@ -26,6 +23,15 @@ std::vector<planner::PllField> ChangedFields(const planner::PllFieldTexts& befor
       changed.push_back(slot.field);
   }
   return changed;
+}
+
+// The block's timecode settings as values. A zone byte that names no entry
+// leaves the list's selection after its fill.
+TimecodeChoice ChoiceOf(const settings::TimecodeBlock& timecode) {
+  const int zoneEntry =
+      settings::TimezoneEntryFromByte(timecode.timeZone).value_or(settings::kTimezoneSelectedAfterFill);
+  return {timecode.on, *settings::FrameRateAt(settings::FramerateEntryFromBits(timecode.frameRateIndex)),
+          *settings::TimezoneOffsetAt(zoneEntry)};
 }
 
 }  // namespace
@@ -66,9 +72,7 @@ void DeviceSession::Drop() {
 }
 
 void DeviceSession::Unload() {
-  for (const gps::UbxMessageKind& message : gps::kUbxMessages) {
-    if (message.rate != gps::kRateOff) SetGpsMessageRate(message.messageClass, message.id, gps::kRateOff);
-  }
+  SetStatusMessages(false);
   m_flags.DeviceListReady = false;
   m_link.Close();
 }
@@ -95,35 +99,50 @@ std::optional<DeviceState> DeviceSession::ReadDeviceSettings() {
 
   DeviceState state;
   state.versionNumber = VersionNumber();
+  state.hasTimecode = settings::HasTimecode(state.versionNumber);
   ReadIdentity(state);
+  state.block = ReadSettingsBlock(state.versionNumber);
+  TakeReadState(state);
 
+  m_flags.SettingsLoaded = true;
+  SetStatusMessages(true);
+  return state;
+}
+
+std::optional<settings::SettingsBlock> DeviceSession::ReadSettingsBlock(std::uint16_t versionNumber) {
   // Block 4 is selected and read once on firmware that has it; its content
   // is not used, and a failed read is ignored.
   m_link.Pause(kBeforeBlocksPause);
-  if (settings::HasBlock4Read(state.versionNumber)) {
+  if (settings::HasBlock4Read(versionNumber)) {
     std::vector<std::uint8_t> block4;
     (void)m_link.ReadSelectedBlock(link::kBlockSelector4, block4);
   }
 
   m_link.Pause(kBeforeSettingsPause);
   std::vector<std::uint8_t> report;
-  if (m_link.ReadFeatureReport(report, settings::kSettingsBlockLength)) {
-    state.block = settings::DecodeSettingsBlock(report, state.versionNumber);
-  }
+  if (!m_link.ReadFeatureReport(report, settings::kSettingsBlockLength)) return std::nullopt;
+  return settings::DecodeSettingsBlock(report, versionNumber);
+}
 
+void DeviceSession::TakeReadState(DeviceState& state) {
   // The output and the timecode as the device holds them. A block that could
   // not be read leaves the timecode choice as it was, and with it the lock;
   // a read that ends with timecode off lifts a lock.
   m_outputOn = state.block && state.block->outputEnabled;
-  if (state.block && state.block->timecode) m_timecode.on = state.block->timecode->on;
-  m_timecodeLocked = state.HasTimecode() && m_timecode.on;
-  state.timecodeLocked = m_timecodeLocked;
-
-  m_flags.SettingsLoaded = true;
-  for (const gps::UbxMessageKind& message : gps::kUbxMessages) {
-    if (message.rate != gps::kRateOff) SetGpsMessageRate(message.messageClass, message.id, message.rate);
+  if (state.block && state.block->timecode) {
+    state.timecode = ChoiceOf(*state.block->timecode);
+    m_timecodeOn = state.timecode->on;
   }
-  return state;
+  m_timecodeLocked = state.hasTimecode && m_timecodeOn;
+  state.timecodeLocked = m_timecodeLocked;
+}
+
+void DeviceSession::SetStatusMessages(bool on) {
+  for (const gps::UbxMessageKind& message : gps::kUbxMessages) {
+    if (message.rate != gps::kRateOff) {
+      SetGpsMessageRate(message.messageClass, message.id, on ? message.rate : gps::kRateOff);
+    }
+  }
 }
 
 std::optional<SendStatus> DeviceSession::Guard(bool needsList) const {
@@ -162,10 +181,10 @@ SendOutcome DeviceSession::BlinkLed(bool on) {
   return Send(link::Command::BlinkLed, m_ledBlink.Request(on));
 }
 
-SendOutcome DeviceSession::SetDriveStrength(int enc1Entry) {
+SendOutcome DeviceSession::SetDriveStrength(settings::DriveStrength strength) {
   // A scan rebuilds the device list: no choice counts until it is done.
   if (const auto refused = Guard(/*needsList=*/true)) return {*refused, {}};
-  const auto payload = settings::DriveStrengthPayload(enc1Entry);
+  const auto payload = settings::DriveStrengthPayload(settings::EntryOf(strength));
   if (!payload) return {SendStatus::InvalidValue, {}};
   return Send(link::Command::DriveStrength, *payload);
 }
@@ -177,10 +196,11 @@ SendOutcome DeviceSession::WriteRegister(std::optional<std::uint8_t> reg, std::o
 }
 
 SendOutcome DeviceSession::SendTimecodeSettings(const TimecodeChoice& choice) {
-  m_timecode = choice;
+  m_timecodeOn = choice.on;
   if (const auto refused = Guard()) return {*refused, {}};
-  const auto payload =
-      settings::TimecodeSettingsPayload(choice.on, choice.framerateEntry, choice.timezoneEntry);
+  if (!settings::HasTimecode(VersionNumber())) return {SendStatus::NoTimecode, {}};
+  const auto payload = settings::TimecodeSettingsPayload(choice.on, settings::EntryOf(choice.frameRate),
+                                                         settings::EntryOf(choice.timezone));
   if (!payload) return {SendStatus::InvalidValue, {}};
   return Send(link::Command::TimecodeSettings, *payload);
 }
@@ -189,7 +209,7 @@ SendOutcome DeviceSession::SetTimecode(const TimecodeChoice& choice) {
   SendOutcome outcome = SendTimecodeSettings(choice);
   // Sent or not, timecode on locks the output frequency. Turning it off does
   // not unlock: the next settings read does.
-  if (choice.on) m_timecodeLocked = true;
+  if (choice.on && outcome.status != SendStatus::NoTimecode) m_timecodeLocked = true;
   return outcome;
 }
 
@@ -243,12 +263,12 @@ PllWriteOutcome DeviceSession::WritePllSettings(const planner::PllFieldTexts& ty
 
 FactoryOutcome DeviceSession::Factory() {
   FactoryOutcome outcome;
-  outcome.pll.texts = planner::ToFieldTexts(*planner::FindPreset(kFactoryFrequencyHz));
+  outcome.pll.texts = planner::ToFieldTexts(*planner::FindPreset(planner::kFactoryOutputHz));
   if (const auto refused = FrequencyGuard()) {
     outcome.status = *refused;
     return outcome;
   }
-  outcome.drive = SetDriveStrength(kFactoryDriveStrength);
+  outcome.drive = SetDriveStrength(settings::kFactoryDriveStrength);
   if (!m_outputOn) outcome.output = SetOutput(true);
   outcome.pll = WritePllSettings(outcome.pll.texts, '.');
   outcome.status = outcome.pll.status;

@@ -20,17 +20,39 @@
 
 namespace core::session {
 
-// The timecode frame's three choices, as list entries.
+// The timecode frame's three settings.
 struct TimecodeChoice {
   bool on = false;
-  int framerateEntry = 1;  // Framerate: 0 "24 FPS", 1 "25 FPS", 2 "30 FPS"
-  int timezoneEntry = 0;   // TimezoneOffset: entry i is (i - 47) quarter hours
+  settings::FrameRate frameRate = settings::FrameRate::Fps25;
+  settings::TimezoneOffset timezone;  // UTC
+
+  bool operator==(const TimecodeChoice&) const = default;
+};
+
+// The controls that change the output frequency: the typed frequency, its
+// search, the divider fields the user edits, their write, and "Factory
+// defaults".
+enum class FrequencyControl {
+  Frequency,
+  FindFrequency,
+  GPS,
+  N31,
+  N2_HS,
+  N2_LS,
+  N1_HS,
+  NC1_LS,
+  BW,
+  Update,
+  Factory
 };
 
 // The controls that the timecode lock disables: the output frequency must not
 // change while the device generates timecode.
-inline constexpr std::array<std::string_view, 11> kTimecodeLockedControls{
-    "Out1Freq", "FindFreq", "GPS", "N31", "N2_HS", "N2_LS", "N1_HS", "NC1_LS", "BW", "SetFreq", "Factory"};
+inline constexpr std::array<FrequencyControl, 11> kTimecodeLockedControls{
+    FrequencyControl::Frequency, FrequencyControl::FindFrequency, FrequencyControl::GPS,
+    FrequencyControl::N31,       FrequencyControl::N2_HS,         FrequencyControl::N2_LS,
+    FrequencyControl::N1_HS,     FrequencyControl::NC1_LS,        FrequencyControl::BW,
+    FrequencyControl::Update,    FrequencyControl::Factory};
 
 // What a settings read found on the open device.
 struct DeviceState {
@@ -41,10 +63,15 @@ struct DeviceState {
   // The settings block; nullopt when it could not be read (the device fields
   // then stay empty, the senders are free all the same).
   std::optional<settings::SettingsBlock> block;
+  // The firmware has the timecode generator: the timecode settings are read
+  // and sent.
+  bool hasTimecode = false;
+  // The block's timecode settings, on such firmware. A time-zone byte that
+  // names no offset reads as the list's first entry, which the list shows
+  // after its fill.
+  std::optional<TimecodeChoice> timecode;
   // The frequency controls are locked once the read is done.
   bool timecodeLocked = false;
-
-  bool HasTimecode() const { return settings::HasTimecode(versionNumber); }
 };
 
 // What a command did: sent (and whether the device took it), or why nothing went.
@@ -56,6 +83,7 @@ enum class SendStatus {
   ListNotReady,       // the device list is being rebuilt
   TimecodeLocked,     // the output frequency is locked while timecode is on
   InvalidValue,       // a value that the command cannot carry
+  NoTimecode,         // the firmware has no timecode generator
 };
 
 struct SendOutcome {
@@ -131,14 +159,15 @@ class DeviceSession {
 
   // --- Commands ---
 
-  SendOutcome SetOutput(bool on);               // command 1
-  SendOutcome BlinkLed();                       // command 2, alternating on and off
-  SendOutcome BlinkLed(bool on);                // command 2, blinking on or off outright
-  SendOutcome SetDriveStrength(int enc1Entry);  // command 3, entries 0..3
+  SendOutcome SetOutput(bool on);                                  // command 1
+  SendOutcome BlinkLed();                                          // command 2, alternating on and off
+  SendOutcome BlinkLed(bool on);                                   // command 2, blinking on or off outright
+  SendOutcome SetDriveStrength(settings::DriveStrength strength);  // command 3
   // Command 5. A register or value that is not a byte sends nothing.
   SendOutcome WriteRegister(std::optional<std::uint8_t> reg, std::optional<std::uint8_t> value);
   // Command 15 for a change of timecode on/off or frame rate; timecode on
-  // locks the frequency controls, sent or not.
+  // locks the frequency controls, sent or not. Firmware without timecode
+  // gets nothing (NoTimecode) and stays unlocked.
   SendOutcome SetTimecode(const TimecodeChoice& choice);
   // Command 15 for a change of the time-zone offset only.
   SendOutcome SetTimeZone(const TimecodeChoice& choice);
@@ -161,13 +190,18 @@ class DeviceSession {
   SendOutcome Send(link::Command code, std::span<const std::uint8_t> payload);
   SendOutcome SendTimecodeSettings(const TimecodeChoice& choice);
   void ReadIdentity(DeviceState& state);
+  // The block-4 read where the firmware has it, then the settings block.
+  std::optional<settings::SettingsBlock> ReadSettingsBlock(std::uint16_t versionNumber);
+  // The output, the timecode and the lock as the read found them.
+  void TakeReadState(DeviceState& state);
+  void SetStatusMessages(bool on);
 
   hid::Bus& m_bus;
   link::DeviceLink m_link;
   link::LinkFlags m_flags;
   settings::LedBlinkToggle m_ledBlink;
   bool m_outputOn = false;    // as read back, or as last chosen
-  TimecodeChoice m_timecode;  // as read back, or as last chosen
+  bool m_timecodeOn = false;  // as read back, or as last chosen
   bool m_timecodeLocked = false;
 };
 

@@ -22,17 +22,57 @@ std::string TwoDigits(int value) {
 std::vector<std::string> TimezoneOffsetEntries() {
   std::vector<std::string> entries;
   entries.reserve(kTimezoneOffsetCount);
-  for (int entry = 0; entry < kTimezoneOffsetCount; ++entry) {
-    const int quarters = entry - kTimezoneUtcEntry;
-    if (quarters == 0) {
-      entries.emplace_back("UTC");
-      continue;
-    }
-    const int minutes = std::abs(quarters) * kMinutesPerQuarter;
-    entries.push_back(std::string(quarters > 0 ? "UTC +" : "UTC -") + TwoDigits(minutes / 60) + ":" +
-                      TwoDigits(minutes % 60));
-  }
+  for (int entry = 0; entry < kTimezoneOffsetCount; ++entry)
+    entries.push_back(Caption(*TimezoneOffsetAt(entry)));
   return entries;
+}
+
+int EntryOf(DriveStrength strength) {
+  return static_cast<int>(strength);
+}
+
+int EntryOf(FrameRate rate) {
+  return static_cast<int>(rate);
+}
+
+int EntryOf(TimezoneOffset offset) {
+  return offset.quarterHours + kTimezoneUtcEntry;
+}
+
+std::optional<DriveStrength> DriveStrengthAt(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(kEnc1Entries.size())) return std::nullopt;
+  return static_cast<DriveStrength>(entry);
+}
+
+std::optional<FrameRate> FrameRateAt(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(kFramerateEntries.size())) return std::nullopt;
+  return static_cast<FrameRate>(entry);
+}
+
+std::optional<TimezoneOffset> TimezoneOffsetAt(int entry) {
+  if (entry < 0 || entry >= kTimezoneOffsetCount) return std::nullopt;
+  return TimezoneOffset{entry - kTimezoneUtcEntry};
+}
+
+std::string_view Caption(DriveStrength strength) {
+  return kEnc1Entries[static_cast<std::size_t>(EntryOf(strength))];
+}
+
+std::string_view Caption(FrameRate rate) {
+  return kFramerateEntries[static_cast<std::size_t>(EntryOf(rate))];
+}
+
+std::string Caption(TimezoneOffset offset) {
+  const int quarters = offset.quarterHours;
+  if (quarters == 0) return "UTC";
+  const int minutes = std::abs(quarters) * kMinutesPerQuarter;
+  return std::string(quarters > 0 ? "UTC +" : "UTC -") + TwoDigits(minutes / 60) + ":" +
+         TwoDigits(minutes % 60);
+}
+
+int FramesPerSecond(FrameRate rate) {
+  constexpr std::array<int, 3> kFramesPerSecond{24, 25, 30};
+  return kFramesPerSecond[static_cast<std::size_t>(EntryOf(rate))];
 }
 
 int FramerateEntryFromBits(std::uint8_t frameRateIndex) {

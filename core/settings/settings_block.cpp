@@ -10,7 +10,6 @@ namespace core::settings {
 namespace {
 
 constexpr std::uint16_t kLastVersionWithoutBlock4 = 275;
-constexpr std::uint16_t kLastVersionWithoutTimecode = 279;
 
 constexpr std::size_t kOutputByte = 1;
 constexpr std::size_t kDriveByte = 2;
@@ -26,7 +25,7 @@ bool HasBlock4Read(std::uint16_t versionNumber) {
 }
 
 bool HasTimecode(std::uint16_t versionNumber) {
-  return versionNumber > kLastVersionWithoutTimecode;
+  return versionNumber >= kFirstTimecodeVersion;
 }
 
 std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> report,
@@ -35,7 +34,7 @@ std::optional<SettingsBlock> DecodeSettingsBlock(std::span<const std::uint8_t> r
 
   SettingsBlock block;
   block.outputEnabled = (report[kOutputByte] & 0x01u) != 0;
-  block.driveStrength = std::min<int>(report[kDriveByte], kLastDriveStrength);
+  block.driveStrength = *DriveStrengthAt(std::min<int>(report[kDriveByte], kLastDriveStrength));
   for (const planner::PllSlot& slot : planner::kPllLayout) {
     const auto raw =
         link::GetLittleEndian(report, planner::kSettingsBlockPllOffset + slot.payloadOffset, slot.width);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/planner/pll_fields.h"
+#include "core/settings/fixed_lists.h"
 
 namespace core::settings {
 
@@ -14,6 +15,7 @@ namespace core::settings {
 // Above 275 (1.14 on): the block-4 read before the settings read.
 bool HasBlock4Read(std::uint16_t versionNumber);
 // Above 279 (1.18 on): the timecode generator, bytes 40 and 41 of the block.
+inline constexpr std::uint16_t kFirstTimecodeVersion = 280;
 bool HasTimecode(std::uint16_t versionNumber);
 
 // The settings block is the feature report the device returns to a read that
@@ -46,7 +48,7 @@ struct TimecodeBlock {
 // The decoded block, fields as the boxes show them (offsets already added).
 struct SettingsBlock {
   bool outputEnabled = false;
-  int driveStrength = 0;                  // Enc1 index 0..3
+  DriveStrength driveStrength = DriveStrength::Milliamps8;
   planner::PllValues pll;                 // the eight divider fields
   std::optional<TimecodeBlock> timecode;  // only when HasTimecode(version)
 };

@@ -1,12 +1,15 @@
 // quorvel-cli against simulated devices: the reports each command sends (the
 // same bytes the window's tests assert for its controls), the JSON answer,
 // and the refusals with their exit status.
+#include "cli/device_commands.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -367,6 +370,38 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "Latin-1 characters only"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The words of --timezone: the offset in quarter hours, or nothing.
+TEST(CliWords, TimezoneOffsets) {
+  using core::settings::TimezoneOffset;
+  const std::vector<std::pair<std::string, std::optional<TimezoneOffset>>> cases{
+      {"UTC", TimezoneOffset{0}},
+      {"-00:00", TimezoneOffset{0}},
+      {"+05:30", TimezoneOffset{22}},
+      {"UTC +05:30", TimezoneOffset{22}},
+      {"-11:45", TimezoneOffset{-47}},
+      {"+12:00", TimezoneOffset{48}},
+      {"UTC -00:15", TimezoneOffset{-1}},
+      {"UTC +00:00", std::nullopt},
+      {"+12:15", std::nullopt},
+      {"-12:00", std::nullopt},
+      {"+05:10", std::nullopt},
+      {"+5:30", std::nullopt},
+      {"05:30", std::nullopt},
+      {"UTC+05:30", std::nullopt},
+      {"+05:60", std::nullopt}};
+  for (const auto& [text, offset] : cases) EXPECT_EQ(ParseTimezoneOffset(text), offset) << text;
+}
+
+// The words of --drive and --framerate name the lists' values in entry order.
+TEST(CliWords, DriveStrengthsAndFrameRates) {
+  EXPECT_EQ(DriveStrengthWords(), (std::vector<std::string>{"8mA", "16mA", "24mA", "32mA"}));
+  EXPECT_EQ(FrameRateWords(), (std::vector<std::string>{"24", "25", "30"}));
+  EXPECT_EQ(ParseDriveStrength("24mA"), core::settings::DriveStrength::Milliamps24);
+  EXPECT_EQ(ParseFrameRate("30"), core::settings::FrameRate::Fps30);
+  EXPECT_EQ(ParseDriveStrength("24"), std::nullopt);
+  EXPECT_EQ(ParseFrameRate("30 FPS"), std::nullopt);
+}
 
 }  // namespace
 }  // namespace cli

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/planner/number_format.h"
 #include "core/planner/plan_messages.h"
@@ -201,6 +203,31 @@ TEST(Plan, RangeEdgesAreSearched) {
     EXPECT_TRUE(result.outcome == PlanOutcome::Exact || result.outcome == PlanOutcome::Inexact) << text;
     EXPECT_TRUE(result.settings.has_value()) << text;
   }
+}
+
+// What StartPlan leaves to the search: the frequency as read, edges included.
+TEST(StartPlan, LeavesInRangeFrequenciesToTheSearch) {
+  const std::vector<std::tuple<const char*, char, double>> cases{
+      {"364.2", '.', 364.2}, {"77777777,7", ',', 77777777.7}, {" 812500000 ", '.', 812500000.0}};
+  for (const auto& [text, separator, hz] : cases) {
+    const PlanStart start = StartPlan(text, separator);
+    EXPECT_FALSE(start.decided.has_value()) << text;
+    EXPECT_EQ(start.searchHz, hz) << text;
+  }
+}
+
+// A search that took no candidate: no settings, and the question offers 0 Hz.
+TEST(FinishPlan, WithoutACandidateAsksAboutZero) {
+  SearchOutcome found;
+  found.end = SearchEnd::Inexact;
+  const PlanResult result = FinishPlan("1000", 1000.0, found, '.');
+  EXPECT_EQ(result.outcome, PlanOutcome::Inexact);
+  EXPECT_EQ(result.requestedHz, 1000.0);
+  EXPECT_EQ(result.settings, std::nullopt);
+  EXPECT_EQ(result.outputHz, 0.0);
+  EXPECT_EQ(result.message, (PlanMessage{Kind::Question, "Cannot set exact frequency",
+                                         "1000 Hz is not available\r\n\r\n0 Hz is closest, off by -1000 Hz "
+                                         "(1000000000ppb)\r\n\r\nSet output to 0 Hz?"}));
 }
 
 TEST(SearchValues, FillsN31Nc2LsAndBw) {

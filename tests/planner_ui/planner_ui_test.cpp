@@ -367,9 +367,9 @@ TEST_F(PlannerWindowTest, CancelWhileTheSearchIsHeldSendsNothingAndReloadsTheDev
 }
 
 TEST_F(PlannerWindowTest, CancelEndsTheWaitOfASlowedSearch) {
-  LoadDevice();
   // An hour's pause at every report: only the cancel can end this search.
-  Runner()->SetPauseAtEachReport(std::chrono::hours(1));
+  searchPause = std::chrono::hours(1);
+  LoadDevice();
   StartHeldSearch("77777777.7");
   Runner()->ReleaseHold();
   ASSERT_TRUE(WaitFor([this] { return !Runner()->Held(); }));

@@ -13,6 +13,9 @@ namespace core::session {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using settings::DriveStrength;
+using settings::FrameRate;
+using settings::TimezoneOffset;
 
 // A whole 65-byte report: these first bytes, then zeros.
 Bytes Report(std::initializer_list<std::uint8_t> prefix) {
@@ -65,15 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GuardCase{"Output", [](DeviceSession& s) { return s.SetOutput(true).status; }},
         GuardCase{"Blink", [](DeviceSession& s) { return s.BlinkLed().status; }},
-        GuardCase{"Drive", [](DeviceSession& s) { return s.SetDriveStrength(2).status; }},
+        GuardCase{"Drive",
+                  [](DeviceSession& s) { return s.SetDriveStrength(DriveStrength::Milliamps24).status; }},
         GuardCase{"Register", [](DeviceSession& s) { return s.WriteRegister(16, 255).status; }},
         GuardCase{"Timecode",
                   [](DeviceSession& s) {
-                    return s.SetTimecode({true, 2, 47}).status;
+                    return s.SetTimecode({true, FrameRate::Fps30, TimezoneOffset{0}}).status;
                   }},
         GuardCase{"TimeZone",
                   [](DeviceSession& s) {
-                    return s.SetTimeZone({false, 0, 27}).status;
+                    return s.SetTimeZone({false, FrameRate::Fps24, TimezoneOffset{-20}}).status;
                   }},
         GuardCase{"GpsMessage", [](DeviceSession& s) { return s.SetGpsMessageRate(1, 7, 10).status; }},
         GuardCase{
@@ -95,6 +99,8 @@ TEST_F(DeviceSessionTest, ASettingsReadReturnsWhatTheDeviceHolds) {
   EXPECT_EQ(state->block->pll.NC1_LS, 122);
   ASSERT_TRUE(state->block->timecode);
   EXPECT_EQ(state->block->timecode->frameRateIndex, 1);
+  EXPECT_TRUE(state->hasTimecode);
+  EXPECT_EQ(state->timecode, (TimecodeChoice{true, FrameRate::Fps25, TimezoneOffset{0}}));
   EXPECT_TRUE(state->timecodeLocked);
   EXPECT_TRUE(session.Flags().SettingsLoaded);
 }
@@ -109,7 +115,8 @@ TEST_F(DeviceSessionTest, TheTimecodeLockHoldsOffTheFrequencyUntilAReadWithTimec
   EXPECT_TRUE(bus.Log().SentReports().empty());
 
   // Switching timecode off sends the command but keeps the lock ...
-  EXPECT_EQ(session.SetTimecode({false, 1, 47}).report, Report({0x00, 0x0F, 0x01, 0x00}));
+  EXPECT_EQ(session.SetTimecode({false, FrameRate::Fps25, TimezoneOffset{0}}).report,
+            Report({0x00, 0x0F, 0x01, 0x00}));
   EXPECT_TRUE(session.TimecodeLocked());
   // ... until a read finds it off.
   ASSERT_TRUE(session.ReadDeviceSettings());
@@ -119,12 +126,55 @@ TEST_F(DeviceSessionTest, TheTimecodeLockHoldsOffTheFrequencyUntilAReadWithTimec
 }
 
 TEST_F(DeviceSessionTest, ADriveStrengthBeforeTheDeviceListIsBuiltSendsNothing) {
-  EXPECT_EQ(session.SetDriveStrength(1).status, SendStatus::ListNotReady);
+  EXPECT_EQ(session.SetDriveStrength(DriveStrength::Milliamps16).status, SendStatus::ListNotReady);
 }
 
 TEST_F(DeviceSessionTest, TimecodeOnLocksEvenWhenNothingCouldBeSent) {
-  EXPECT_EQ(session.SetTimecode({true, 1, 47}).status, SendStatus::NotConnected);
+  EXPECT_EQ(session.SetTimecode({true, FrameRate::Fps25, TimezoneOffset{0}}).status,
+            SendStatus::NotConnected);
   EXPECT_TRUE(session.TimecodeLocked());
+}
+
+// The timecode settings a read returns, as values: byte 40 bits 0..1 (3 shown
+// as 30 FPS), byte 41 in quarter hours (a byte with no entry shows the list's
+// first, -11:45).
+TEST_F(DeviceSessionTest, ASettingsReadReturnsTheTimecodeAsValues) {
+  struct Case {
+    std::uint8_t byte40, byte41;
+    TimecodeChoice shown;
+  };
+  const std::vector<Case> cases{{0x82, 22, {true, FrameRate::Fps30, TimezoneOffset{22}}},
+                                {0x00, 76, {false, FrameRate::Fps24, TimezoneOffset{-20}}},
+                                {0x03, 48, {false, FrameRate::Fps30, TimezoneOffset{48}}},
+                                {0x01, 96, {false, FrameRate::Fps25, TimezoneOffset{-47}}}};
+  for (const Case& c : cases) {
+    sim::SimBus caseBus{clock};
+    DeviceSession caseSession{caseBus, clock};
+    sim::DeviceConfig device;
+    device.firmwareVersion = 280;
+    device.settings[40] = c.byte40;
+    device.settings[41] = c.byte41;
+    caseBus.Add(device);
+    caseSession.Scan();
+    ASSERT_EQ(caseSession.Open("SIM001"), link::FindOutcome::Opened);
+    const auto read = caseSession.ReadDeviceSettings();
+    ASSERT_TRUE(read && read->timecode) << int{c.byte41};
+    EXPECT_EQ(*read->timecode, c.shown) << int{c.byte40} << " " << int{c.byte41};
+  }
+}
+
+// Firmware without timecode: nothing is read as timecode, the timecode
+// commands send nothing, and timecode on does not lock.
+TEST_F(DeviceSessionTest, FirmwareWithoutTimecodeGetsNoTimecodeCommand) {
+  Add(279, /*timecodeOn=*/true);
+  OpenAndRead();
+  EXPECT_FALSE(state->hasTimecode);
+  EXPECT_FALSE(state->timecode);
+  EXPECT_FALSE(state->timecodeLocked);
+  EXPECT_EQ(session.SetTimecode({true, FrameRate::Fps25, TimezoneOffset{0}}).status, SendStatus::NoTimecode);
+  EXPECT_EQ(session.SetTimeZone({false, FrameRate::Fps25, TimezoneOffset{4}}).status, SendStatus::NoTimecode);
+  EXPECT_FALSE(session.TimecodeLocked());
+  EXPECT_TRUE(bus.Log().SentReports().empty()) << bus.Log().ToString();
 }
 
 TEST_F(DeviceSessionTest, ThePllWriteClampsAndNamesTheClampedFields) {

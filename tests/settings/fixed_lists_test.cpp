@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace core::settings {
@@ -63,6 +64,31 @@ TEST(FixedLists, EveryEntrySurvivesTheDeviceRoundTrip) {
     ASSERT_TRUE(zone.has_value()) << "entry " << entry;
     EXPECT_EQ(TimezoneEntryFromByte(*zone), entry) << "entry " << entry;
   }
+}
+
+// Each value's list entry and caption, and the entries that name no value.
+TEST(FixedLists, ValuesAndTheirEntries) {
+  EXPECT_EQ(EntryOf(DriveStrength::Milliamps8), 0);
+  EXPECT_EQ(EntryOf(DriveStrength::Milliamps32), 3);
+  EXPECT_EQ(DriveStrengthAt(2), DriveStrength::Milliamps24);
+  EXPECT_EQ(Caption(DriveStrength::Milliamps16), "16mA");
+  EXPECT_EQ(EntryOf(kFactoryDriveStrength), 3);
+  EXPECT_EQ(FrameRateAt(0), FrameRate::Fps24);
+  EXPECT_EQ(Caption(FrameRate::Fps30), "30 FPS");
+  EXPECT_EQ(FramesPerSecond(FrameRate::Fps24), 24);
+  EXPECT_EQ(FramesPerSecond(FrameRate::Fps25), 25);
+  EXPECT_EQ(FramesPerSecond(FrameRate::Fps30), 30);
+  const std::vector<std::tuple<int, int, std::string>> zones{{-47, 0, "UTC -11:45"}, {-20, 27, "UTC -05:00"},
+                                                             {-1, 46, "UTC -00:15"}, {0, 47, "UTC"},
+                                                             {22, 69, "UTC +05:30"}, {48, 95, "UTC +12:00"}};
+  for (const auto& [quarters, entry, caption] : zones) {
+    EXPECT_EQ(EntryOf(TimezoneOffset{quarters}), entry) << quarters;
+    EXPECT_EQ(TimezoneOffsetAt(entry), TimezoneOffset{quarters}) << entry;
+    EXPECT_EQ(Caption(TimezoneOffset{quarters}), caption) << quarters;
+  }
+  for (const int entry : {-1, 4}) EXPECT_EQ(DriveStrengthAt(entry), std::nullopt) << entry;
+  for (const int entry : {-1, 3}) EXPECT_EQ(FrameRateAt(entry), std::nullopt) << entry;
+  for (const int entry : {-1, 96}) EXPECT_EQ(TimezoneOffsetAt(entry), std::nullopt) << entry;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_P(SettingsBlockFields, Decodes) {
   const auto block = DecodeSettingsBlock(Patched(TenMegahertzBlock(), c.patch), 280);
   ASSERT_TRUE(block.has_value());
   EXPECT_EQ(block->outputEnabled, c.outputEnabled);
-  EXPECT_EQ(block->driveStrength, c.driveStrength);
+  EXPECT_EQ(EntryOf(block->driveStrength), c.driveStrength);
   EXPECT_EQ(block->pll.GPS, c.GPS);
   EXPECT_EQ(block->pll.N31, c.N31);
   EXPECT_EQ(block->pll.N2_HS, c.N2_HS);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 #include "config/gps/gps_panel.h"
@@ -26,8 +27,8 @@ namespace testing_support {
 class WindowTest : public ::testing::Test {
  protected:
   void Load() {
-    window = std::make_unique<config::window::frmMain>(
-        config::window::frmMain::Services{session, prompter, clock});
+    window = std::make_unique<config::window::frmMain>(config::window::frmMain::Services{
+        .session = session, .prompter = prompter, .clock = clock, .searchPause = searchPause});
     window->Load();
   }
 
@@ -57,6 +58,8 @@ class WindowTest : public ::testing::Test {
   core::session::DeviceSession session{bus, clock};
   ScriptedPrompter prompter;
   std::unique_ptr<config::window::frmMain> window;
+  // The pause at each progress report of a search, for a window loaded after it is set.
+  std::chrono::milliseconds searchPause{0};
 };
 
 }  // namespace testing_support
