@@ -8,6 +8,7 @@ SimDevice::SimDevice(DeviceConfig c, std::string p)
     : config(std::move(c)),
       path(std::move(p)),
       model(config.firmwareVersion, config.settings, config.statusFlags, config.signalLossCount),
+      pending(config.events),
       bootloader(config.flashErased, config.applicationValid, config.bootloaderFaults),
       mode(config.mode) {
   model.Stream().SetReceiver(config.gps);

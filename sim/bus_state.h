@@ -39,7 +39,7 @@ struct SimDevice {
   std::size_t refuseRequests = 0;
   microseconds nextReport{0};       // when the next input report is emitted
   microseconds addedAt{0};          // the time the events count from
-  std::size_t nextEvent = 0;        // the first event not yet applied
+  std::vector<TimedEvent> pending;  // the events not yet applied, in time order
   std::vector<SimHandle*> handles;  // every handle not yet destroyed, dead ones too
   BootloaderModel bootloader;
   DeviceMode mode;
@@ -92,7 +92,10 @@ struct BusState {
   void CatchUp(SimDevice& device, microseconds until);
   // Applies the timed events of every device that are due by now.
   void ApplyEvents();
-  // Runs what is due by now: the configured unplug, the return to the bus.
+  // Applies one due event; false when it waits (a configured unplug while
+  // the device is off the bus).
+  bool Apply(SimDevice& device, const TimedEvent& event, microseconds now);
+  // Runs what is due by now for this device: the return to the bus.
   void Settle(SimDevice& device);
   // Off the bus now, back after `after` in `mode`; open handles die.
   void Leave(SimDevice& device, microseconds after, DeviceMode mode);

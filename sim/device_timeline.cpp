@@ -1,5 +1,7 @@
 // What happens to the devices with time: input reports emitted every period,
 // the timed events, the configured unplug, leaving the bus and coming back.
+#include <iterator>
+
 #include "sim/bus_state.h"
 #include "sim/sim_handle.h"
 
@@ -31,36 +33,41 @@ void BusState::CatchUp(SimDevice& device, microseconds now) {
 void BusState::ApplyEvents() {
   const microseconds now = clock.Now();
   for (const auto& device : devices) {
-    const auto& events = device->config.events;
-    while (device->nextEvent < events.size() && device->addedAt + events[device->nextEvent].at <= now) {
-      const TimedEvent& event = events[device->nextEvent++];
-      switch (event.kind) {
-        case TimedEvent::Kind::Unplug:
-          device->plugged = false;
-          break;
-        case TimedEvent::Kind::Replug:
-          if (!device->plugged) {
-            device->plugged = true;
-            ++device->attachment;
-            device->nextReport = now + kInputReportPeriod;
-          }
-          break;
-        case TimedEvent::Kind::StatusFlags:
-          // Reports emitted before the event keep the flags they had.
-          CatchUp(*device, device->addedAt + event.at - microseconds(1));
-          device->model.SetStatusFlags(event.statusFlags);
-          break;
-      }
+    auto& pending = device->pending;
+    for (auto event = pending.begin(); event != pending.end() && device->addedAt + event->at <= now;) {
+      event = Apply(*device, *event, now) ? pending.erase(event) : std::next(event);
     }
   }
 }
 
+bool BusState::Apply(SimDevice& device, const TimedEvent& event, microseconds now) {
+  switch (event.kind) {
+    case TimedEvent::Kind::Unplug:
+      device.plugged = false;
+      return true;
+    case TimedEvent::Kind::Replug:
+      if (!device.plugged) {
+        device.plugged = true;
+        ++device.attachment;
+        device.nextReport = now + kInputReportPeriod;
+      }
+      return true;
+    case TimedEvent::Kind::StatusFlags:
+      // Reports emitted before the event keep the flags they had.
+      CatchUp(device, device.addedAt + event.at - microseconds(1));
+      device.model.SetStatusFlags(event.statusFlags);
+      return true;
+    case TimedEvent::Kind::ConfiguredUnplug:
+      if (device.config.unplugDone) return true;  // it happened already (at a record, or in an earlier run)
+      if (!device.plugged) return false;          // waits until the device is back on the bus
+      FaultUnplug(device);
+      return true;
+  }
+  return true;
+}
+
 void BusState::Settle(SimDevice& device) {
   const microseconds now = clock.Now();
-  if (device.plugged && device.config.unplugAtMs && !device.config.unplugDone &&
-      now >= device.addedAt + std::chrono::milliseconds(*device.config.unplugAtMs)) {
-    FaultUnplug(device);
-  }
   if (!device.plugged && device.returnAt && now >= *device.returnAt) {
     device.returnAt.reset();
     device.plugged = true;

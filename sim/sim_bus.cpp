@@ -123,6 +123,7 @@ DeviceMode SimBus::Mode(DeviceId id) const {
   auto& shared = *m_impl->shared;
   std::lock_guard lock(shared.mutex);
   SimDevice& device = shared.At(id);
+  shared.ApplyEvents();
   shared.Settle(device);
   return device.ModeAhead();
 }
@@ -131,6 +132,7 @@ DeviceConfig SimBus::Current(DeviceId id) const {
   auto& shared = *m_impl->shared;
   std::lock_guard lock(shared.mutex);
   SimDevice& device = shared.At(id);
+  shared.ApplyEvents();
   shared.Settle(device);
   DeviceConfig current = device.config;
   current.mode = device.ModeAhead();
