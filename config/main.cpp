@@ -41,6 +41,28 @@ std::optional<std::string> MapHost(const gui::ProgramOptions& options) {
   return host;
 }
 
+// --slow-search MS: the pause at each progress report of the frequency
+// search, 0 to 10000 ms; nullopt for any other text.
+std::optional<int> SearchPauseMs(const QString& text) {
+  bool ok = false;
+  const int ms = text.toInt(&ok);
+  if (!ok || ms < 0 || ms > 10000) return std::nullopt;
+  return ms;
+}
+
+gui::OwnOption SlowSearchOption() {
+  return {QCommandLineOption(QStringLiteral("slow-search"),
+                             QStringLiteral("With --simulate: pause MS milliseconds (0 to 10000) at "
+                                            "each progress report of the frequency search, so that a "
+                                            "search lasts long enough to watch and cancel."),
+                             QStringLiteral("MS")),
+          true, [](const QString& value) {
+            return SearchPauseMs(value) ? std::string()
+                                        : "--slow-search takes milliseconds from 0 to 10000, not \"" +
+                                              value.toStdString() + "\"";
+          }};
+}
+
 int Run(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorvel-config"));
@@ -56,7 +78,7 @@ int Run(int argc, char* argv[]) {
       gui::LocalArguments(argc, argv),
       QStringLiteral("Configure a GPS-disciplined USB clock source: output frequency, output, LED, "
                      "timecode and live GPS status."),
-      {mapHostOption});
+      {mapHostOption, SlowSearchOption()});
   if (!options) return 2;
   const auto mapHost = MapHost(*options);
   if (!mapHost) return 2;
@@ -81,9 +103,11 @@ int Run(int argc, char* argv[]) {
     window.close();
     gui::EndProgram(0, *options, *bus, kProgram);
   });
-  if (options->searchPauseMs > 0) {
+  const int searchPauseMs =
+      SearchPauseMs(options->extra.value(QStringLiteral("slow-search"), QStringLiteral("0"))).value_or(0);
+  if (searchPauseMs > 0) {
     window.findChild<config::planner::SearchRunner*>(QStringLiteral("SearchRunner"))
-        ->SetPauseAtEachReport(std::chrono::milliseconds(options->searchPauseMs));
+        ->SetPauseAtEachReport(std::chrono::milliseconds(searchPauseMs));
   }
   window.Load();
 
