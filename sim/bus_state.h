@@ -92,10 +92,9 @@ struct BusState {
   void CatchUp(SimDevice& device, microseconds until);
   // Applies the timed events of every device that are due by now.
   void ApplyEvents();
-  // Applies one due event; false when it waits (a configured unplug while
-  // the device is off the bus).
-  bool Apply(SimDevice& device, const TimedEvent& event, microseconds now);
-  // Runs what is due by now for this device: the return to the bus.
+  void Apply(SimDevice& device, const TimedEvent& event, microseconds now);
+  // Runs what is due by now for this device: the configured unplug, the
+  // return to the bus.
   void Settle(SimDevice& device);
   // Off the bus now, back after `after` in `mode`; open handles die.
   void Leave(SimDevice& device, microseconds after, DeviceMode mode);

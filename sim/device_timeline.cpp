@@ -1,6 +1,6 @@
 // What happens to the devices with time: input reports emitted every period,
 // the timed events, the configured unplug, leaving the bus and coming back.
-#include <iterator>
+#include <algorithm>
 
 #include "sim/bus_state.h"
 #include "sim/sim_handle.h"
@@ -35,39 +35,50 @@ void BusState::ApplyEvents() {
   for (const auto& device : devices) {
     auto& pending = device->pending;
     for (auto event = pending.begin(); event != pending.end() && device->addedAt + event->at <= now;) {
-      event = Apply(*device, *event, now) ? pending.erase(event) : std::next(event);
+      if (event->kind == TimedEvent::Kind::ConfiguredUnplug) {
+        ++event;  // the device's own: Settle runs it when the device is used
+        continue;
+      }
+      Apply(*device, *event, now);
+      event = pending.erase(event);
     }
   }
 }
 
-bool BusState::Apply(SimDevice& device, const TimedEvent& event, microseconds now) {
+void BusState::Apply(SimDevice& device, const TimedEvent& event, microseconds now) {
   switch (event.kind) {
     case TimedEvent::Kind::Unplug:
       device.plugged = false;
-      return true;
+      break;
     case TimedEvent::Kind::Replug:
       if (!device.plugged) {
         device.plugged = true;
         ++device.attachment;
         device.nextReport = now + kInputReportPeriod;
       }
-      return true;
+      break;
     case TimedEvent::Kind::StatusFlags:
       // Reports emitted before the event keep the flags they had.
       CatchUp(device, device.addedAt + event.at - microseconds(1));
       device.model.SetStatusFlags(event.statusFlags);
-      return true;
+      break;
     case TimedEvent::Kind::ConfiguredUnplug:
-      if (device.config.unplugDone) return true;  // it happened already (at a record, or in an earlier run)
-      if (!device.plugged) return false;          // waits until the device is back on the bus
-      FaultUnplug(device);
-      return true;
+      break;  // Settle's
   }
-  return true;
 }
 
 void BusState::Settle(SimDevice& device) {
   const microseconds now = clock.Now();
+  // The configured unplug waits while the device is off the bus, and happens
+  // once (at its time or at its record, whichever comes first).
+  auto& pending = device.pending;
+  const auto unplug = std::find_if(pending.begin(), pending.end(), [](const TimedEvent& event) {
+    return event.kind == TimedEvent::Kind::ConfiguredUnplug;
+  });
+  if (unplug != pending.end() && device.plugged && now >= device.addedAt + unplug->at) {
+    pending.erase(unplug);
+    if (!device.config.unplugDone) FaultUnplug(device);
+  }
   if (!device.plugged && device.returnAt && now >= *device.returnAt) {
     device.returnAt.reset();
     device.plugged = true;

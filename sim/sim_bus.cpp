@@ -123,7 +123,6 @@ DeviceMode SimBus::Mode(DeviceId id) const {
   auto& shared = *m_impl->shared;
   std::lock_guard lock(shared.mutex);
   SimDevice& device = shared.At(id);
-  shared.ApplyEvents();
   shared.Settle(device);
   return device.ModeAhead();
 }
@@ -132,7 +131,6 @@ DeviceConfig SimBus::Current(DeviceId id) const {
   auto& shared = *m_impl->shared;
   std::lock_guard lock(shared.mutex);
   SimDevice& device = shared.At(id);
-  shared.ApplyEvents();
   shared.Settle(device);
   DeviceConfig current = device.config;
   current.mode = device.ModeAhead();
