@@ -64,9 +64,8 @@ struct DeviceConfig {
   std::uint32_t reenumerationMs = 1500;  // off the bus after a switch or a finished transfer
   std::uint32_t recordWriteMs = 4;       // each report the bootloader takes holds the request this long
   BootloaderFaults bootloaderFaults;
-  std::optional<std::uint32_t>
-      replugAfterMs;        // after the configured unplug (timed or at a record): back this much later
-  bool unplugDone = false;  // the configured unplug has happened (it happens once)
+  std::optional<std::uint32_t> replugAfterMs;  // after the configured unplug: back this much later
+  bool unplugDone = false;                     // the configured unplug has happened (it happens once)
 
   static std::array<std::uint8_t, 42> DefaultSettingsBlock();
 };

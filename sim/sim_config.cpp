@@ -199,73 +199,72 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
       field = static_cast<std::uint32_t>(ReadInteger(v, at, 0, kMaxDelayMs));
     };
   };
-  ReadObject(
-      object, where,
-      {{"serial",
-        [&](const json& v, const std::string& at) {
-          if (v.is_null()) {
-            c.serialNumber.reset();
-          } else {
-            c.serialNumber = ReadString(v, at);
-          }
-        }},
-       {"vendor_id", u16(c.vendorId)},
-       {"product_id", u16(c.productId)},
-       {"firmware", u16(c.firmwareVersion)},
-       {"manufacturer", text(c.manufacturer)},
-       {"product", text(c.product)},
-       {"feature_report_length", length(c.featureReportLength)},
-       {"input_report_length", length(c.inputReportLength)},
-       {"status_flags",
-        [&](const json& v, const std::string& at) {
-          c.statusFlags = static_cast<std::uint8_t>(ReadInteger(v, at, 0, 0x7F));
-        }},
-       {"signal_loss_count",
-        [&](const json& v, const std::string& at) {
-          c.signalLossCount = static_cast<std::uint8_t>(ReadInteger(v, at, 0, 255));
-        }},
-       {"permission_denied", flag(c.permissionDenied)},
-       {"foreign", flag(c.foreign)},
-       {"ubx_replay",
-        [&](const json& v, const std::string& at) {
-          std::filesystem::path file = ReadString(v, at);
-          if (file.is_relative()) file = baseDir / file;
-          std::string problem;
-          if (!platform::CheckUserFile(file, kMaxUbxReplayBytes, problem)) {
-            Fail(at, problem + ": " + file.string());
-          }
-          c.ubxReplayFile = file.lexically_normal().string();
-        }},
-       {"gps_start_utc",
-        [&](const json& v, const std::string& at) { c.gps.startUnixSeconds = ReadUtc(v, at); }},
-       {"gps_fix_after_s",
-        [&](const json& v, const std::string& at) { c.gps.fixAfter = ReadSeconds(v, at); }},
-       {"events",
-        [&](const json& v, const std::string& at) {
-          if (!v.is_array()) Fail(at, "expected an array of events, got " + Describe(v));
-          for (std::size_t i = 0; i < v.size(); ++i) {
-            c.events.push_back(ReadEvent(v[i], at + "[" + std::to_string(i) + "]"));
-          }
-        }},
-       {"settings", [&](const json& v, const std::string& at) { ReadSettings(v, at, c.settings); }},
-       {"mode",
-        [&](const json& v, const std::string& at) {
-          c.mode = ReadMode(v, at);
-          // A device that starts in its bootloader has no application to start.
-          c.applicationValid = c.mode == DeviceMode::Application;
-        }},
-       {"flash_erased", flag(c.flashErased)},
-       {"bootloader_serial", flag(c.bootloaderSerial)},
-       {"reenumeration_ms", u32(c.reenumerationMs, 0, kMaxDelayMs)},
-       {"record_write_ms", u32(c.recordWriteMs, 0, 1000)},
-       {"refuse_record", u32(c.bootloaderFaults.refuseRecord, 1, 0xFFFFFFFF)},
-       {"unplug_at_record", u32(c.bootloaderFaults.unplugAtRecord, 1, 0xFFFFFFFF)},
-       {"unplug_at_ms",
-        [&](const json& v, const std::string& at) {
-          const std::chrono::milliseconds time(static_cast<std::int64_t>(ReadInteger(v, at, 0, kMaxDelayMs)));
-          c.events.push_back({time, TimedEvent::Kind::ConfiguredUnplug, 0});
-        }},
-       {"replug_after_ms", optionalU32(c.replugAfterMs)}});
+  ReadObject(object, where,
+             {{"serial",
+               [&](const json& v, const std::string& at) {
+                 if (v.is_null()) {
+                   c.serialNumber.reset();
+                 } else {
+                   c.serialNumber = ReadString(v, at);
+                 }
+               }},
+              {"vendor_id", u16(c.vendorId)},
+              {"product_id", u16(c.productId)},
+              {"firmware", u16(c.firmwareVersion)},
+              {"manufacturer", text(c.manufacturer)},
+              {"product", text(c.product)},
+              {"feature_report_length", length(c.featureReportLength)},
+              {"input_report_length", length(c.inputReportLength)},
+              {"status_flags",
+               [&](const json& v, const std::string& at) {
+                 c.statusFlags = static_cast<std::uint8_t>(ReadInteger(v, at, 0, 0x7F));
+               }},
+              {"signal_loss_count",
+               [&](const json& v, const std::string& at) {
+                 c.signalLossCount = static_cast<std::uint8_t>(ReadInteger(v, at, 0, 255));
+               }},
+              {"permission_denied", flag(c.permissionDenied)},
+              {"foreign", flag(c.foreign)},
+              {"ubx_replay",
+               [&](const json& v, const std::string& at) {
+                 std::filesystem::path file = ReadString(v, at);
+                 if (file.is_relative()) file = baseDir / file;
+                 std::string problem;
+                 if (!platform::CheckUserFile(file, kMaxUbxReplayBytes, problem)) {
+                   Fail(at, problem + ": " + file.string());
+                 }
+                 c.ubxReplayFile = file.lexically_normal().string();
+               }},
+              {"gps_start_utc",
+               [&](const json& v, const std::string& at) { c.gps.startUnixSeconds = ReadUtc(v, at); }},
+              {"gps_fix_after_s",
+               [&](const json& v, const std::string& at) { c.gps.fixAfter = ReadSeconds(v, at); }},
+              {"events",
+               [&](const json& v, const std::string& at) {
+                 if (!v.is_array()) Fail(at, "expected an array of events, got " + Describe(v));
+                 for (std::size_t i = 0; i < v.size(); ++i) {
+                   c.events.push_back(ReadEvent(v[i], at + "[" + std::to_string(i) + "]"));
+                 }
+               }},
+              {"settings", [&](const json& v, const std::string& at) { ReadSettings(v, at, c.settings); }},
+              {"mode",
+               [&](const json& v, const std::string& at) {
+                 c.mode = ReadMode(v, at);
+                 // A device that starts in its bootloader has no application to start.
+                 c.applicationValid = c.mode == DeviceMode::Application;
+               }},
+              {"flash_erased", flag(c.flashErased)},
+              {"bootloader_serial", flag(c.bootloaderSerial)},
+              {"reenumeration_ms", u32(c.reenumerationMs, 0, kMaxDelayMs)},
+              {"record_write_ms", u32(c.recordWriteMs, 0, 1000)},
+              {"refuse_record", u32(c.bootloaderFaults.refuseRecord, 1, 0xFFFFFFFF)},
+              {"unplug_at_record", u32(c.bootloaderFaults.unplugAtRecord, 1, 0xFFFFFFFF)},
+              {"unplug_at_ms",
+               [&](const json& v, const std::string& at) {
+                 const auto ms = static_cast<std::int64_t>(ReadInteger(v, at, 0, kMaxDelayMs));
+                 c.events.push_back({std::chrono::milliseconds(ms), TimedEvent::Kind::ConfiguredUnplug, 0});
+               }},
+              {"replug_after_ms", optionalU32(c.replugAfterMs)}});
   // One list in time order; events at the same time keep the order read.
   std::stable_sort(c.events.begin(), c.events.end(),
                    [](const TimedEvent& a, const TimedEvent& b) { return a.at < b.at; });
