@@ -16,11 +16,6 @@ namespace {
 using core::settings::SettingsBlock;
 using Json = nlohmann::ordered_json;
 
-// The captions have the window's leading space; the answer does not.
-std::string Trimmed(const std::string& caption) {
-  return caption.empty() || caption.front() != ' ' ? caption : caption.substr(1);
-}
-
 std::string Firmware(std::uint16_t versionNumber) {
   return Trimmed(core::settings::VersionCaption(versionNumber));
 }

@@ -41,4 +41,8 @@ std::string JsonText(std::string_view latin1) {
   return hid::Utf8FromLatin1(latin1);
 }
 
+std::string Trimmed(const std::string& caption) {
+  return caption.empty() || caption.front() != ' ' ? caption : caption.substr(1);
+}
+
 }  // namespace cli

@@ -16,4 +16,8 @@ std::string TerminalText(std::string_view latin1);
 // A device's string for JSON output: UTF-8 (the JSON writer escapes controls).
 std::string JsonText(std::string_view latin1);
 
+// A window caption (" 1.18", " SIM001") as the command line prints it: the
+// caption's one leading space left out.
+std::string Trimmed(const std::string& caption);
+
 }  // namespace cli

@@ -55,10 +55,6 @@ core::updater::NextSteps NextSteps(const std::optional<std::string>& serial) {
   return {"Run quorvel-cli update" + device + " again.", "run quorvel-cli show" + device};
 }
 
-std::string Trimmed(const std::string& caption) {
-  return caption.empty() || caption[0] != ' ' ? caption : caption.substr(1);
-}
-
 // One device session: the bus, the start-up search and what a command prints at its end.
 class Run {
  public:

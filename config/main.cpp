@@ -40,6 +40,28 @@ std::optional<std::string> MapHost(const gui::ProgramOptions& options) {
   return host;
 }
 
+// --slow-search MS: the pause at each progress report of the frequency
+// search, 0 to 10000 ms; nullopt for any other text.
+std::optional<int> SearchPauseMs(const QString& text) {
+  bool ok = false;
+  const int ms = text.toInt(&ok);
+  if (!ok || ms < 0 || ms > 10000) return std::nullopt;
+  return ms;
+}
+
+gui::OwnOption SlowSearchOption() {
+  return {QCommandLineOption(QStringLiteral("slow-search"),
+                             QStringLiteral("With --simulate: pause MS milliseconds (0 to 10000) at "
+                                            "each progress report of the frequency search, so that a "
+                                            "search lasts long enough to watch and cancel."),
+                             QStringLiteral("MS")),
+          true, [](const QString& value) {
+            return SearchPauseMs(value) ? std::string()
+                                        : "--slow-search takes milliseconds from 0 to 10000, not \"" +
+                                              value.toStdString() + "\"";
+          }};
+}
+
 int Run(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorvel-config"));
@@ -55,7 +77,7 @@ int Run(int argc, char* argv[]) {
       gui::LocalArguments(argc, argv),
       QStringLiteral("Configure a GPS-disciplined USB clock source: output frequency, output, LED, "
                      "timecode and live GPS status."),
-      {mapHostOption});
+      {mapHostOption, SlowSearchOption()});
   if (!options) return 2;
   const auto mapHost = MapHost(*options);
   if (!mapHost) return 2;
@@ -72,9 +94,11 @@ int Run(int argc, char* argv[]) {
   core::session::DeviceSession session(devices->Bus(), clock);
   // A simulated receiver's time never reaches the PC clock.
   config::gps::TimedatedClock systemClock;
+  const int searchPauseMs =
+      SearchPauseMs(options->extra.value(QStringLiteral("slow-search"), QStringLiteral("0"))).value_or(0);
   config::window::frmMain window({session, prompter, clock, nullptr,
                                   options->simulate ? nullptr : &systemClock, *mapHost,
-                                  std::chrono::milliseconds(options->searchPauseMs)});
+                                  std::chrono::milliseconds(searchPauseMs)});
   // SIGTERM, SIGINT and SIGHUP close the window (its unload runs), then end
   // the program by the signal.
   gui::SignalClose closeOnSignal([&] {

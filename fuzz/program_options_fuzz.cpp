@@ -1,9 +1,10 @@
 // The window programs' command line (gui::ParseProgramOptions), with the
 // options of quorvel-config or of quorvel: the input is the arguments,
 // separated by zero bytes, the first byte picking the program. What is taken
-// keeps the rules (the simulator's options only with --simulate, no empty
-// values, a pause from 0 to 10000 ms), and the options written back as a
-// command line are taken again as the same options.
+// keeps the rules (the simulator's options, and a program's own that need it,
+// only with --simulate; no empty values; an own option's check passed), and
+// the options written back as a command line are taken again as the same
+// options.
 //
 // --help and --version print and end the program, so inputs that may ask
 // for them are skipped. One QCoreApplication serves every input.
@@ -34,9 +35,9 @@ bool MayAskForHelpOrVersion(const QString& argument) {
 
 bool Same(const gui::ProgramOptions& a, const gui::ProgramOptions& b) {
   return a.simulate == b.simulate && a.simulationFile == b.simulationFile &&
-         a.simulationLogFile == b.simulationLogFile && a.searchPauseMs == b.searchPauseMs &&
-         a.screenshotFile == b.screenshotFile && a.dumpStateFile == b.dumpStateFile &&
-         a.simulationStateFile == b.simulationStateFile && a.extra == b.extra && a.positional == b.positional;
+         a.simulationLogFile == b.simulationLogFile && a.screenshotFile == b.screenshotFile &&
+         a.dumpStateFile == b.dumpStateFile && a.simulationStateFile == b.simulationStateFile &&
+         a.extra == b.extra && a.positional == b.positional;
 }
 
 // The command line that asks for `options`.
@@ -51,7 +52,6 @@ QStringList Written(const gui::ProgramOptions& options) {
   add("simulation-state", options.simulationStateFile);
   add("screenshot", options.screenshotFile);
   add("dump-state", options.dumpStateFile);
-  if (options.searchPauseMs > 0) add("slow-search", QString::number(options.searchPauseMs));
   for (auto it = options.extra.begin(); it != options.extra.end(); ++it) {
     arguments << QStringLiteral("--%1=%2").arg(it.key(), it.value());
   }
@@ -85,24 +85,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const QString description = QStringLiteral("A window program.");
-  const QList<QCommandLineOption> extra = {
-      updater
-          ? QCommandLineOption(QStringLiteral("image"), QStringLiteral("The image."), QStringLiteral("FILE"))
-          : QCommandLineOption(QStringLiteral("map-host"), QStringLiteral("The host."),
-                               QStringLiteral("HOST"))};
+  // quorvel-config's own options: one any value, one with --simulate only
+  // and a check of its value.
+  const auto pause = [](const QString& value) {
+    bool ok = false;
+    const int ms = value.toInt(&ok);
+    return ok && ms >= 0 && ms <= 10000 ? std::string() : std::string("not 0..10000");
+  };
+  const QList<gui::OwnOption> extra =
+      updater ? QList<gui::OwnOption>{QCommandLineOption(
+                    QStringLiteral("image"), QStringLiteral("The image."), QStringLiteral("FILE"))}
+              : QList<gui::OwnOption>{
+                    QCommandLineOption(QStringLiteral("map-host"), QStringLiteral("The host."),
+                                       QStringLiteral("HOST")),
+                    gui::OwnOption(QCommandLineOption(QStringLiteral("slow-search"),
+                                                      QStringLiteral("The pause."), QStringLiteral("MS")),
+                                   true, pause)};
   const std::optional<gui::PositionalArgument> positional =
       updater ? std::optional(gui::PositionalArgument{QStringLiteral("FILE"), QStringLiteral("The image.")})
               : std::nullopt;
   const auto options = gui::ParseProgramOptions(arguments, description, extra, positional);
   if (!options) return 0;
 
-  if (!options->simulate && (!options->simulationFile.isEmpty() || !options->simulationLogFile.isEmpty() ||
-                             !options->simulationStateFile.isEmpty() || options->searchPauseMs != 0))
+  if (!options->simulate &&
+      (!options->simulationFile.isEmpty() || !options->simulationLogFile.isEmpty() ||
+       !options->simulationStateFile.isEmpty() || options->extra.contains(QStringLiteral("slow-search"))))
     __builtin_trap();
-  if (options->searchPauseMs < 0 || options->searchPauseMs > 10000) __builtin_trap();
   for (const QString& value : options->extra) {
     if (value.isEmpty()) __builtin_trap();
   }
+  if (options->extra.contains(QStringLiteral("slow-search")) &&
+      !pause(options->extra.value(QStringLiteral("slow-search"))).empty())
+    __builtin_trap();
   if (!options->positional.isEmpty() && !updater) __builtin_trap();
 
   const auto again = gui::ParseProgramOptions(Written(*options), description, extra, positional);

@@ -17,45 +17,57 @@ std::string SizeText(std::uintmax_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-bool CheckUserFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& error) {
+namespace {
+
+bool Fail(std::string& error, UserFileProblem& problem, std::string text, UserFileProblem kind) {
+  error = std::move(text);
+  problem = kind;
+  return false;
+}
+
+bool Check(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& error,
+           UserFileProblem& problem) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (status.type() == fs::file_type::not_found) {
-    error = "no such file";
-    return false;
+    return Fail(error, problem, "no such file", UserFileProblem::Missing);
   }
-  if (ec) {
-    error = "cannot be read (" + ec.message() + ")";
-    return false;
-  }
-  if (fs::is_directory(status)) {
-    error = "is a directory";
-    return false;
-  }
+  if (ec) return Fail(error, problem, "cannot be read (" + ec.message() + ")", UserFileProblem::Unreadable);
+  if (fs::is_directory(status)) return Fail(error, problem, "is a directory", UserFileProblem::Directory);
   if (!fs::is_regular_file(status)) {
-    error = "is not a regular file";
-    return false;
+    return Fail(error, problem, "is not a regular file", UserFileProblem::NotRegularFile);
   }
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) {
-    error = "cannot be read (" + ec.message() + ")";
-    return false;
-  }
+  if (ec) return Fail(error, problem, "cannot be read (" + ec.message() + ")", UserFileProblem::Unreadable);
   if (size > maxBytes) {
-    error = "is larger than " + SizeText(maxBytes);
-    return false;
+    return Fail(error, problem, "is larger than " + SizeText(maxBytes), UserFileProblem::TooLarge);
   }
+  problem = UserFileProblem::None;
   return true;
+}
+
+}  // namespace
+
+bool CheckUserFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& error) {
+  UserFileProblem problem = UserFileProblem::None;
+  return Check(path, maxBytes, error, problem);
 }
 
 std::optional<std::string> ReadUserFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
                                         std::string& error) {
-  if (!CheckUserFile(path, maxBytes, error)) return std::nullopt;
+  UserFileProblem problem = UserFileProblem::None;
+  return ReadUserFile(path, maxBytes, error, problem);
+}
+
+std::optional<std::string> ReadUserFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                        std::string& error, UserFileProblem& problem) {
+  if (!Check(path, maxBytes, error, problem)) return std::nullopt;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "rb"),
                                                              &std::fclose);
   if (!file) {
-    error = std::string("cannot be read (") + std::strerror(errno) + ")";
+    Fail(error, problem, std::string("cannot be read (") + std::strerror(errno) + ")",
+         UserFileProblem::Unreadable);
     return std::nullopt;
   }
   // The size was checked, but the file may have changed since: read one byte
@@ -70,14 +82,15 @@ std::optional<std::string> ReadUserFile(const std::filesystem::path& path, std::
     if (got < want) break;
   }
   if (std::ferror(file.get()) != 0) {
-    error = "cannot be read (read error)";
+    Fail(error, problem, "cannot be read (read error)", UserFileProblem::Unreadable);
     return std::nullopt;
   }
   if (bytes.size() > maxBytes) {
-    error = "is larger than " + SizeText(maxBytes);
+    Fail(error, problem, "is larger than " + SizeText(maxBytes), UserFileProblem::TooLarge);
     return std::nullopt;
   }
   error.clear();
+  problem = UserFileProblem::None;
   return bytes;
 }
 

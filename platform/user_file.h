@@ -20,6 +20,9 @@ namespace platform {
 //   "is larger than 4 MiB"            (the limit as given, in KiB or MiB)
 //   "cannot be read (<reason>)"
 
+// Which of the texts above, for a caller that words each case its own way.
+enum class UserFileProblem { None, Missing, Directory, NotRegularFile, TooLarge, Unreadable };
+
 // Checks that `path` names a regular file (after symbolic links) of at most
 // `maxBytes` bytes. On failure returns false and sets `error`.
 bool CheckUserFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& error);
@@ -29,6 +32,9 @@ bool CheckUserFile(const std::filesystem::path& path, std::uintmax_t maxBytes, s
 // and `error` says why.
 std::optional<std::string> ReadUserFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
                                         std::string& error);
+// The same, with the kind of failure in `problem` too (None on success).
+std::optional<std::string> ReadUserFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                                        std::string& error, UserFileProblem& problem);
 
 // "4 MiB", "512 KiB", "100 bytes": a limit as the error texts give it.
 std::string SizeText(std::uintmax_t bytes);

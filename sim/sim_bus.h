@@ -22,7 +22,11 @@ namespace sim {
 // that it can be shown from outside (docs/simulator.md). It takes effect at
 // the first request (or listing) at or after that time.
 struct TimedEvent {
-  enum class Kind { Unplug, Replug, StatusFlags };
+  // ConfiguredUnplug is the device's one configured unplug (the file's
+  // "unplug_at_ms"): it happens once per device (DeviceConfig::unplugDone),
+  // waits while the device is off the bus, and is followed by the configured
+  // replug (DeviceConfig::replugAfterMs).
+  enum class Kind { Unplug, Replug, StatusFlags, ConfiguredUnplug };
   std::chrono::microseconds at{0};
   Kind kind = Kind::StatusFlags;
   std::uint8_t statusFlags = 0;  // StatusFlags: byte 2 of the reports from then on (bit 7 aside)
@@ -50,7 +54,7 @@ struct DeviceConfig {
   bool foreign = false;              // another maker's HID device: not a clock, answers nothing useful
   std::string ubxReplayFile;         // a UBX capture whose bytes the GPS stream replays
   GpsReceiverConfig gps;             // the synthetic GPS receiver (without a replay file)
-  std::vector<TimedEvent> events;    // in time order
+  std::vector<TimedEvent> events;    // in time order, the configured unplug's time among them
 
   // Firmware and bootloader (sim/bootloader_model.h).
   DeviceMode mode = DeviceMode::Application;
@@ -60,7 +64,6 @@ struct DeviceConfig {
   std::uint32_t reenumerationMs = 1500;  // off the bus after a switch or a finished transfer
   std::uint32_t recordWriteMs = 4;       // each report the bootloader takes holds the request this long
   BootloaderFaults bootloaderFaults;
-  std::optional<std::uint32_t> unplugAtMs;     // unplugged this long after it was added
   std::optional<std::uint32_t> replugAfterMs;  // after the configured unplug: back this much later
   bool unplugDone = false;                     // the configured unplug has happened (it happens once)
 

@@ -245,8 +245,6 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                  for (std::size_t i = 0; i < v.size(); ++i) {
                    c.events.push_back(ReadEvent(v[i], at + "[" + std::to_string(i) + "]"));
                  }
-                 std::stable_sort(c.events.begin(), c.events.end(),
-                                  [](const TimedEvent& a, const TimedEvent& b) { return a.at < b.at; });
                }},
               {"settings", [&](const json& v, const std::string& at) { ReadSettings(v, at, c.settings); }},
               {"mode",
@@ -261,8 +259,15 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
               {"record_write_ms", u32(c.recordWriteMs, 0, 1000)},
               {"refuse_record", u32(c.bootloaderFaults.refuseRecord, 1, 0xFFFFFFFF)},
               {"unplug_at_record", u32(c.bootloaderFaults.unplugAtRecord, 1, 0xFFFFFFFF)},
-              {"unplug_at_ms", optionalU32(c.unplugAtMs)},
+              {"unplug_at_ms",
+               [&](const json& v, const std::string& at) {
+                 const auto ms = static_cast<std::int64_t>(ReadInteger(v, at, 0, kMaxDelayMs));
+                 c.events.push_back({std::chrono::milliseconds(ms), TimedEvent::Kind::ConfiguredUnplug, 0});
+               }},
               {"replug_after_ms", optionalU32(c.replugAfterMs)}});
+  // One list in time order; events at the same time keep the order read.
+  std::stable_sort(c.events.begin(), c.events.end(),
+                   [](const TimedEvent& a, const TimedEvent& b) { return a.at < b.at; });
   return c;
 }
 

@@ -3,16 +3,17 @@
 #include <cstdio>
 
 #include "core/gps/ubx_messages.h"
+#include "core/link/little_endian.h"
 
 namespace core::gps {
 namespace {
 
+// The payload's fields are little-endian, as the device's own.
 std::uint16_t U16(std::span<const std::uint8_t> p, std::size_t at) {
-  return static_cast<std::uint16_t>(p[at] | (p[at + 1] << 8));
+  return static_cast<std::uint16_t>(link::GetLittleEndian(p, at, 2));
 }
 std::uint32_t U32(std::span<const std::uint8_t> p, std::size_t at) {
-  return static_cast<std::uint32_t>(p[at]) | (static_cast<std::uint32_t>(p[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(p[at + 2]) << 16) | (static_cast<std::uint32_t>(p[at + 3]) << 24);
+  return link::GetLittleEndian(p, at, 4);
 }
 std::int32_t I32(std::span<const std::uint8_t> p, std::size_t at) {
   return static_cast<std::int32_t>(U32(p, at));

@@ -6,7 +6,8 @@
 
 namespace core::link {
 
-// Device fields wider than a byte are little-endian. A field of `width` bytes
+// Device fields and UBX payload fields wider than a byte are little-endian (the
+// one helper of the core for them). A field of `width` bytes
 // holds the `width` low bytes of a 32-bit value.
 inline void PutLittleEndian(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width,
                             std::uint32_t value) {

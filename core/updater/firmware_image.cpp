@@ -1,48 +1,41 @@
 #include "core/updater/firmware_image.h"
 
-#include <algorithm>
-#include <fstream>
-#include <system_error>
+#include "platform/user_file.h"
 
 namespace core::updater {
+
+namespace {
+
+ImageProblem ProblemOf(platform::UserFileProblem problem) {
+  switch (problem) {
+    case platform::UserFileProblem::None:
+      return ImageProblem::None;
+    case platform::UserFileProblem::Missing:
+      return ImageProblem::Missing;
+    case platform::UserFileProblem::Directory:
+    case platform::UserFileProblem::NotRegularFile:
+      return ImageProblem::NotRegularFile;
+    case platform::UserFileProblem::TooLarge:
+      return ImageProblem::TooLarge;
+    case platform::UserFileProblem::Unreadable:
+      return ImageProblem::Unreadable;
+  }
+  return ImageProblem::Unreadable;
+}
+
+}  // namespace
 
 FirmwareImage LoadFirmwareImage(const std::filesystem::path& path) {
   FirmwareImage image;
   image.path = path;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    image.problem = ImageProblem::Missing;
+  std::string error;
+  platform::UserFileProblem problem = platform::UserFileProblem::None;
+  const auto bytes = platform::ReadUserFile(path, kMaxImageBytes, error, problem);
+  if (!bytes) {
+    image.problem = ProblemOf(problem);
     return image;
   }
-  if (ec) {
-    image.problem = ImageProblem::Unreadable;
-    return image;
-  }
-  if (status.type() != std::filesystem::file_type::regular) {
-    image.problem = ImageProblem::NotRegularFile;
-    return image;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    image.problem = ImageProblem::Unreadable;
-    return image;
-  }
-  // Read at most one byte past the limit, whatever the size says: the file
-  // may grow between the look and the read.
-  const auto listed = std::filesystem::file_size(path, ec);
-  std::vector<char> bytes(static_cast<std::size_t>(ec ? kMaxImageBytes : std::min(listed, kMaxImageBytes)) +
-                          1);
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (file.bad()) {
-    image.problem = ImageProblem::Unreadable;
-    return image;
-  }
-  const auto size = static_cast<std::size_t>(file.gcount());
-  if (size > kMaxImageBytes) {
-    image.problem = ImageProblem::TooLarge;
-    return image;
-  }
+  const std::size_t size = bytes->size();
   if (size == 0) {
     image.problem = ImageProblem::Empty;
     return image;
@@ -56,7 +49,7 @@ FirmwareImage LoadFirmwareImage(const std::filesystem::path& path) {
   image.records.resize(whole);
   for (std::size_t k = 0; k < whole; ++k) {
     for (std::size_t i = 0; i < kRecordLength; ++i) {
-      image.records[k][i] = static_cast<std::uint8_t>(bytes[k * kRecordLength + i]);
+      image.records[k][i] = static_cast<std::uint8_t>((*bytes)[k * kRecordLength + i]);
     }
   }
   image.tailBytes = size % kRecordLength;

@@ -39,7 +39,8 @@ struct FirmwareImage {
   std::uint32_t RecordTotal() const { return static_cast<std::uint32_t>(records.size()) + 1; }
 };
 
-// Reads the file read-only (it is never created). Nothing is sent before this
+// Reads the file read-only through platform/user_file.h (it is never created,
+// and what is not a regular file is not read). Nothing is sent before this
 // has said the image can be sent.
 FirmwareImage LoadFirmwareImage(const std::filesystem::path& path);
 

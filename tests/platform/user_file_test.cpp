@@ -55,6 +55,7 @@ TEST_F(UserFile, FollowsSymbolicLinks) {
 struct RefusedCase {
   const char* name;
   const char* error;
+  platform::UserFileProblem problem;
 };
 
 // Each case makes its own kind of path in the scratch folder.
@@ -79,6 +80,8 @@ fs::path MakeRefused(const std::string& name, const fs::path& dir) {
   return {};
 }
 
+using Problem = platform::UserFileProblem;
+
 class Refused : public UserFile, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(Refused, BeforeReadingWithAReason) {
@@ -89,17 +92,23 @@ TEST_P(Refused, BeforeReadingWithAReason) {
   error.clear();
   EXPECT_FALSE(platform::ReadUserFile(path, 10, error));
   EXPECT_EQ(error, GetParam().error);
+  error.clear();
+  auto problem = platform::UserFileProblem::None;
+  EXPECT_FALSE(platform::ReadUserFile(path, 10, error, problem));
+  EXPECT_EQ(error, GetParam().error);
+  EXPECT_EQ(problem, GetParam().problem);
 }
 
-INSTANTIATE_TEST_SUITE_P(UserFile, Refused,
-                         ::testing::Values(RefusedCase{"Missing", "no such file"},
-                                           RefusedCase{"EmptyName", "no such file"},
-                                           RefusedCase{"Directory", "is a directory"},
-                                           RefusedCase{"CharacterDevice", "is not a regular file"},
-                                           RefusedCase{"Fifo", "is not a regular file"},
-                                           RefusedCase{"OneByteTooMany", "is larger than 10 bytes"},
-                                           RefusedCase{"DanglingLink", "no such file"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    UserFile, Refused,
+    ::testing::Values(RefusedCase{"Missing", "no such file", Problem::Missing},
+                      RefusedCase{"EmptyName", "no such file", Problem::Missing},
+                      RefusedCase{"Directory", "is a directory", Problem::Directory},
+                      RefusedCase{"CharacterDevice", "is not a regular file", Problem::NotRegularFile},
+                      RefusedCase{"Fifo", "is not a regular file", Problem::NotRegularFile},
+                      RefusedCase{"OneByteTooMany", "is larger than 10 bytes", Problem::TooLarge},
+                      RefusedCase{"DanglingLink", "no such file", Problem::Missing}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(UserFile, ALargeFileIsRefusedWithoutReadingIt) {
   // Sparse: 1 GiB of size, no blocks; a read of it would take seconds.

@@ -196,7 +196,7 @@ TEST_F(Bootloader, ConfiguredRefusalAndUnplugHitTheirRecord) {
 
 TEST_F(Bootloader, TimedUnplugHappensOnceAtItsTime) {
   sim::DeviceConfig config;
-  config.unplugAtMs = 2000;
+  config.events = {{2000ms, sim::TimedEvent::Kind::ConfiguredUnplug, 0}};
   const auto id = bus.Add(config);
   clock.Advance(1999ms);
   EXPECT_EQ(bus.Enumerate().size(), 1u);
@@ -206,6 +206,27 @@ TEST_F(Bootloader, TimedUnplugHappensOnceAtItsTime) {
   clock.Advance(10s);
   EXPECT_EQ(bus.Enumerate().size(), 1u);
   EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Application);
+}
+
+TEST_F(Bootloader, TimedUnplugDueOffTheBusWaitsForTheReturnAndReplugs) {
+  sim::DeviceConfig config;
+  config.events = {{1000ms, sim::TimedEvent::Kind::ConfiguredUnplug, 0}};
+  config.replugAfterMs = 300;
+  const auto id = bus.Add(config);
+  clock.Advance(900ms);
+  ASSERT_TRUE(Send(*Open(id), Report(kSwitch)));  // off the bus until 2400 ms, the unplug's time among them
+  clock.Advance(600ms);
+  EXPECT_TRUE(bus.Enumerate().empty());
+  EXPECT_FALSE(bus.Current(id).unplugDone);
+  clock.Advance(900ms);
+  const auto back = bus.Enumerate();  // back in its bootloader; the unplug comes at the next use
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].product, "Quorvel GPS Clock Bootloader");
+  EXPECT_TRUE(bus.Enumerate().empty());
+  EXPECT_TRUE(bus.Current(id).unplugDone);
+  clock.Advance(300ms);
+  ASSERT_EQ(bus.Enumerate().size(), 1u);
+  EXPECT_EQ(bus.Mode(id), sim::DeviceMode::Application);  // a power-up with a whole application
 }
 
 TEST_F(Bootloader, SerialNumberReportChangesTheSerialInEitherMode) {
@@ -258,7 +279,7 @@ TEST(BootloaderConfig, FileKeysOfTheBootloader) {
   EXPECT_EQ(d.recordWriteMs, 0u);
   EXPECT_EQ(d.bootloaderFaults.refuseRecord, 7u);
   EXPECT_EQ(d.bootloaderFaults.unplugAtRecord, 9u);
-  EXPECT_EQ(d.unplugAtMs, 4000u);
+  EXPECT_EQ(d.events, (std::vector<sim::TimedEvent>{{4000ms, sim::TimedEvent::Kind::ConfiguredUnplug, 0}}));
   EXPECT_EQ(d.replugAfterMs, 250u);
   EXPECT_FALSE(d.bootloaderSerial);
   EXPECT_FALSE(sim::ParseSimulation(R"({"devices": [{"mode": "dfu"}]})", ".", error));

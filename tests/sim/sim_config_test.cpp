@@ -186,6 +186,23 @@ TEST(ParseSimulation, ReceiverAndTimedEvents) {
                                                     {milliseconds(9000), Kind::Replug, 0}}));
 }
 
+TEST(ParseSimulation, UnplugAtMsJoinsTheEventsInTimeOrder) {
+  std::string error;
+  const auto devices = sim::ParseSimulation(
+      R"({"devices":[{"unplug_at_ms":5000,"replug_after_ms":300,"events":[)"
+      R"({"at_s":9,"replug":true},{"at_s":5,"unplug":true},{"at_s":1.25,"status_flags":2}]}]})",
+      ".", error);
+  ASSERT_TRUE(devices) << error;
+  const auto& d = devices->front();
+  using Kind = sim::TimedEvent::Kind;
+  using std::chrono::milliseconds;
+  EXPECT_EQ(d.events, (std::vector<sim::TimedEvent>{{milliseconds(1250), Kind::StatusFlags, 2},
+                                                    {milliseconds(5000), Kind::Unplug, 0},
+                                                    {milliseconds(5000), Kind::ConfiguredUnplug, 0},
+                                                    {milliseconds(9000), Kind::Replug, 0}}));
+  EXPECT_EQ(d.replugAfterMs, 300u);
+}
+
 TEST(DefaultSimulation, GoesFromNoSignalToLock) {
   const auto device = sim::DefaultSimulation().front();
   EXPECT_EQ(device.statusFlags, 0x03);

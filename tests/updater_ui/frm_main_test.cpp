@@ -494,7 +494,7 @@ TEST_F(UpdaterWindow, TimedUnplugMidTransferIsRecoveredByASecondRunWithTheState)
   // Start-up 200 ms, the bootloader's search 220 ms, then a record every 4 ms
   // (202 records: about 800 ms).
   auto config = InBootloader();
-  config.unplugAtMs = 500;
+  config.events = {{std::chrono::milliseconds(500), sim::TimedEvent::Kind::ConfiguredUnplug, 0}};
   const auto id = bus.Add(config);
   Load(SimImage(0x119, 200));
   Button()->click();
