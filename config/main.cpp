@@ -96,9 +96,13 @@ int Run(int argc, char* argv[]) {
   config::gps::TimedatedClock systemClock;
   const int searchPauseMs =
       SearchPauseMs(options->extra.value(QStringLiteral("slow-search"), QStringLiteral("0"))).value_or(0);
-  config::window::frmMain window({session, prompter, clock, nullptr,
-                                  options->simulate ? nullptr : &systemClock, *mapHost,
-                                  std::chrono::milliseconds(searchPauseMs)});
+  config::window::frmMain window({.session = session,
+                                  .prompter = prompter,
+                                  .clock = clock,
+                                  .maps = nullptr,
+                                  .systemClock = options->simulate ? nullptr : &systemClock,
+                                  .mapHost = *mapHost,
+                                  .searchPause = std::chrono::milliseconds(searchPauseMs)});
   // SIGTERM, SIGINT and SIGHUP close the window (its unload runs), then end
   // the program by the signal.
   gui::SignalClose closeOnSignal([&] {

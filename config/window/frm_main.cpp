@@ -46,35 +46,62 @@ void frmMain::BuildPanels(Services services) {
   Controls& c = m_controls;
   m_status = new widgets::StatusLine(c.StatusLine, this);
   m_link = new config::link::LinkPanel(
-      {c.SerNo, *m_status}, m_session,
+      {.SerNo = c.SerNo, .status = *m_status}, m_session,
       [mapHost = services.mapHost] {
         return core::gps::DecodeOptions{widgets::DecimalSeparator(), mapHost};
       },
       this);
-  m_settings = new config::settings::SettingsPanel(
-      {c.Frame1, c.lblManuf, c.lblProduct, c.lblVersion, c.Enc1, c.OUT1EN, c.OUT1ID, c.TimecodeFrame,
-       c.TimecodeOn, c.Framerate, c.TimezoneOffset, c.REG, c.DATA, c.WriteRegister},
-      m_session, *m_status, this);
-  const config::planner::PlannerPanel::Services plannerServices{m_session, services.prompter, *m_status, this,
-                                                                services.searchPause};
-  m_planner =
-      new config::planner::PlannerPanel({c.Frame3,
-                                         c.Out1Freq,
-                                         c.FindFreq,
-                                         c.Factory,
-                                         c.Advanced,
-                                         c.Bar,
-                                         c.Progress,
-                                         {c.GPS, c.N31, c.N2_HS, c.N2_LS, c.N1_HS, c.NC1_LS, c.NC2_LS, c.BW},
-                                         c.SetFreq},
-                                        plannerServices, this);
+  m_settings = new config::settings::SettingsPanel({.Frame1 = c.Frame1,
+                                                    .lblManuf = c.lblManuf,
+                                                    .lblProduct = c.lblProduct,
+                                                    .lblVersion = c.lblVersion,
+                                                    .Enc1 = c.Enc1,
+                                                    .OUT1EN = c.OUT1EN,
+                                                    .OUT1ID = c.OUT1ID,
+                                                    .TimecodeFrame = c.TimecodeFrame,
+                                                    .TimecodeOn = c.TimecodeOn,
+                                                    .Framerate = c.Framerate,
+                                                    .TimezoneOffset = c.TimezoneOffset,
+                                                    .REG = c.REG,
+                                                    .DATA = c.DATA,
+                                                    .WriteRegister = c.WriteRegister},
+                                                   m_session, *m_status, this);
+  const config::planner::PlannerPanel::Services plannerServices{.session = m_session,
+                                                                .prompter = services.prompter,
+                                                                .status = *m_status,
+                                                                .window = this,
+                                                                .searchPause = services.searchPause};
+  m_planner = new config::planner::PlannerPanel({.Frame3 = c.Frame3,
+                                                 .Out1Freq = c.Out1Freq,
+                                                 .FindFreq = c.FindFreq,
+                                                 .Factory = c.Factory,
+                                                 .Advanced = c.Advanced,
+                                                 .Bar = c.Bar,
+                                                 .Progress = c.Progress,
+                                                 .boxes = {.GPS = c.GPS,
+                                                           .N31 = c.N31,
+                                                           .N2_HS = c.N2_HS,
+                                                           .N2_LS = c.N2_LS,
+                                                           .N1_HS = c.N1_HS,
+                                                           .NC1_LS = c.NC1_LS,
+                                                           .NC2_LS = c.NC2_LS,
+                                                           .BW = c.BW},
+                                                 .SetFreq = c.SetFreq},
+                                                plannerServices, this);
   m_ownMaps = services.maps ? nullptr : std::make_unique<config::gps::DesktopMapOpener>();
   m_ownSystemClock = services.systemClock ? nullptr : std::make_unique<config::gps::UntouchedClock>();
   m_gps = new config::gps::GpsPanel(
-      {c.LOS, c.LOL, c.Label12, c.Label13, c.PicSat, m_status},
-      {services.maps ? *services.maps : *m_ownMaps,
-       services.systemClock ? *services.systemClock : *m_ownSystemClock, services.clock,
-       [] { QCoreApplication::processEvents(); }, [this] { return m_planner->SearchRunning(); }},
+      {.LOS = c.LOS,
+       .LOL = c.LOL,
+       .Label12 = c.Label12,
+       .Label13 = c.Label13,
+       .chart = c.PicSat,
+       .status = m_status},
+      {.maps = services.maps ? *services.maps : *m_ownMaps,
+       .systemClock = services.systemClock ? *services.systemClock : *m_ownSystemClock,
+       .clock = services.clock,
+       .yield = [] { QCoreApplication::processEvents(); },
+       .searchRunning = [this] { return m_planner->SearchRunning(); }},
       this);
 
   using config::link::LinkPanel;

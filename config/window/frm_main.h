@@ -8,6 +8,7 @@
 #include "config/widgets/prompter.h"
 #include "config/widgets/status_line.h"
 #include "config/window/controls.h"
+#include "core/gps/map_host.h"
 #include "core/session/device_session.h"
 #include "platform/clock.h"
 
@@ -43,7 +44,7 @@ class frmMain final : public QWidget {
     // that is never set.
     config::gps::MapOpener* maps = nullptr;
     config::gps::SystemClock* systemClock = nullptr;
-    std::string mapHost = "www.google.com";
+    std::string mapHost{core::gps::kDefaultMapHost};
     std::chrono::milliseconds searchPause{0};  // at each progress report of a frequency search
   };
 

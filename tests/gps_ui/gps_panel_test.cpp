@@ -67,7 +67,12 @@ class GpsPanelTest : public ::testing::Test {
   GpsPanelTest() {
     chart.setGeometry(0, 0, 261, 68);
     chart.SetUp();
-    panel = std::make_unique<GpsPanel>(GpsPanel::Controls{&los, &lol, &label12, &label13, &chart, &status},
+    panel = std::make_unique<GpsPanel>(GpsPanel::Controls{.LOS = &los,
+                                                          .LOL = &lol,
+                                                          .Label12 = &label12,
+                                                          .Label13 = &label13,
+                                                          .chart = &chart,
+                                                          .status = &status},
                                        GpsPanel::Services{maps, systemClock, clock, [this] { ++yields; },
                                                           [this] { return device.searching; }});
     QObject::connect(panel.get(), &GpsPanel::SettingsReadWanted, [this] { ++device.reads; });
