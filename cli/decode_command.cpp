@@ -11,9 +11,10 @@
 #include "cli/reply.h"
 #include "core/gps/clock_drift.h"
 #include "core/gps/overloaded.h"
+#include "core/gps/ubx_messages.h"
 #include "core/gps/ubx_parser.h"
 #include "platform/user_file.h"
-#include "sim/sim_config.h"
+#include "sim/gps_stream.h"
 
 namespace cli {
 namespace {

@@ -13,6 +13,7 @@
 #include "core/gps/clock_drift.h"
 #include "core/gps/input_reports.h"
 #include "core/gps/nav_decoder.h"
+#include "core/gps/ubx_messages.h"
 #include "core/gps/ubx_parser.h"
 #include "core/gps/utc_time.h"
 

@@ -15,7 +15,7 @@ SimDevice::SimDevice(DeviceConfig c, std::string p)
   model.Stream().SetReplayFile(config.ubxReplayFile);
 }
 
-SimDevice& BusState::At(SimBus::DeviceId id) const {
+SimDevice& BusState::At(DeviceId id) const {
   if (id >= devices.size()) throw std::out_of_range("sim::SimBus: no device with this id");
   return *devices[id];
 }

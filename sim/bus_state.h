@@ -12,9 +12,9 @@
 
 #include "platform/clock.h"
 #include "sim/bootloader_model.h"
+#include "sim/device_config.h"
 #include "sim/device_model.h"
 #include "sim/request_log.h"
-#include "sim/sim_bus.h"
 
 namespace sim {
 
@@ -84,7 +84,7 @@ struct BusState {
     log.Add(Request{clock.Now(), device.path, kind, ok, std::move(bytes)});
   }
 
-  SimDevice& At(SimBus::DeviceId id) const;
+  SimDevice& At(DeviceId id) const;
 
   // The timeline (device_timeline.cpp).
   // Emits the input reports due by `until` into the queues of the live handles.

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "platform/user_file.h"
-#include "sim/sim_config.h"
 #include "sim/ubx_encoder.h"
 
 namespace sim {

@@ -15,6 +15,9 @@
 
 namespace sim {
 
+// The largest UBX capture a replay (or `decode`) reads.
+inline constexpr std::uintmax_t kMaxUbxReplayBytes = 64 * 1024 * 1024;
+
 // The GPS receiver's output stream, carried in bytes 3..length-1 of the input
 // reports with bit 7 of byte 2 set.
 //

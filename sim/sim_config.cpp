@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/user_file.h"
+#include "sim/gps_stream.h"
 #include "sim/json_reading.h"
 
 namespace sim {

@@ -41,7 +41,6 @@ std::vector<DeviceConfig> DefaultSimulation();
 // Limits of what a simulation file may hold. No valid file comes near them;
 // past them a file is refused with a message, before it is read or parsed.
 inline constexpr std::uintmax_t kMaxSimulationFileBytes = 4 * 1024 * 1024;
-inline constexpr std::uintmax_t kMaxUbxReplayBytes = 64 * 1024 * 1024;
 inline constexpr std::size_t kMaxNesting = 16;  // arrays and objects, one inside the other
 
 // `--simulate=FILE`: the devices a JSON file describes (docs/simulator.md).

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "core/gps/ubx_messages.h"
 #include "core/link/little_endian.h"
 
 namespace core::gps {
@@ -131,16 +130,6 @@ std::variant<SatelliteBars, ShortPayload> DecodeNavSvInfo(std::span<const std::u
     result.bars.push_back({channel, cno, (entry[2] & 0x01) != 0 && cno != 0});
   }
   return result;
-}
-
-GpsEvent DecodeGpsMessage(const UbxMessage& message, const DecodeOptions& options) {
-  const UbxMessageKind* kind = FindUbxMessage(message.messageClass, message.id);
-  return kind ? kind->decode(message.payload, options) : GpsEvent{};
-}
-
-std::string_view MessageName(const UbxMessage& message) {
-  const UbxMessageKind* kind = FindUbxMessage(message.messageClass, message.id);
-  return kind ? kind->name : std::string_view{};
 }
 
 }  // namespace core::gps

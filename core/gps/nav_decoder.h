@@ -73,13 +73,6 @@ std::variant<TimeUtcUpdate, ShortPayload> DecodeNavTimeUtc(std::span<const std::
 std::variant<ClockReading, ShortPayload> DecodeNavClock(std::span<const std::uint8_t> payload);
 std::variant<SatelliteBars, ShortPayload> DecodeNavSvInfo(std::span<const std::uint8_t> payload);
 
-// Dispatch on class and id through kUbxMessages (ubx_messages.h); any other
-// message gives std::monostate.
-GpsEvent DecodeGpsMessage(const UbxMessage& message, const DecodeOptions& options);
-
-// The name in kUbxMessages ("NAV-PVT", ...); empty for any other message.
-std::string_view MessageName(const UbxMessage& message);
-
 // The web map's search address for a position in 1e-7 degrees, with "." as
 // the decimal point whatever the locale.
 std::string MapUrl(std::string_view host, std::int32_t latitude, std::int32_t longitude);

@@ -41,4 +41,14 @@ const UbxMessageKind* FindUbxMessage(std::uint8_t messageClass, std::uint8_t id)
   return row == kUbxMessages.end() ? nullptr : &*row;
 }
 
+GpsEvent DecodeGpsMessage(const UbxMessage& message, const DecodeOptions& options) {
+  const UbxMessageKind* kind = FindUbxMessage(message.messageClass, message.id);
+  return kind ? kind->decode(message.payload, options) : GpsEvent{};
+}
+
+std::string_view MessageName(const UbxMessage& message) {
+  const UbxMessageKind* kind = FindUbxMessage(message.messageClass, message.id);
+  return kind ? kind->name : std::string_view{};
+}
+
 }  // namespace core::gps

@@ -32,4 +32,11 @@ extern const std::array<UbxMessageKind, 4> kUbxMessages;
 // The row of a class and id; nullptr for any other message.
 const UbxMessageKind* FindUbxMessage(std::uint8_t messageClass, std::uint8_t id);
 
+// Dispatch on class and id through kUbxMessages; any other message gives
+// std::monostate.
+GpsEvent DecodeGpsMessage(const UbxMessage& message, const DecodeOptions& options);
+
+// The name in kUbxMessages ("NAV-PVT", ...); empty for any other message.
+std::string_view MessageName(const UbxMessage& message);
+
 }  // namespace core::gps

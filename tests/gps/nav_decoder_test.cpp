@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/gps/ubx_messages.h"
 #include "gps/nav_payloads.h"
 
 namespace {
