@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,8 +34,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kSamples = 12;
 // gpsd's start, the receiver's fix and chrony's first selection end within this.
 constexpr auto kBound = std::chrono::seconds(60);
-// The holder of the namespace ends by itself after this, should the test not end it.
-constexpr int kHolderSeconds = 120;
 
 // The README's refclock line for chrony.
 std::string ReadmeRefclockLine() {
@@ -43,11 +42,6 @@ std::string ReadmeRefclockLine() {
     if (line.starts_with("refclock SHM 0 ")) return line;
   }
   return {};
-}
-
-std::string IpcNamespace(pid_t pid) {
-  std::error_code error;
-  return fs::read_symlink("/proc/" + std::to_string(pid) + "/ns/ipc", error).string();
 }
 
 // chronyd's refclock samples of source GPS, from its refclocks.log: the raw
@@ -79,28 +73,22 @@ class ChronyTest : public ::testing::Test {
   void SetUp() override {
     m_gpsd = cli_test::FindSystemProgram("gpsd");
     m_chronyd = cli_test::FindSystemProgram("chronyd");
-    m_unshare = cli_test::FindSystemProgram("unshare");
-    m_nsenter = cli_test::FindSystemProgram("nsenter");
     if (m_gpsd.empty()) GTEST_SKIP() << "gpsd is not installed (setup.sh installs it: apt-get install gpsd)";
     if (m_chronyd.empty()) {
       GTEST_SKIP() << "chronyd is not installed; installing it replaces the machine's time service, so "
                       "setup.sh adds it only when asked: ./setup.sh --with-time-service (or with CI set)";
     }
-    if (m_unshare.empty() || m_nsenter.empty())
-      GTEST_SKIP() << "unshare and nsenter (util-linux) are missing";
     m_dir = fs::temp_directory_path() / ("quorvel-chrony-" + std::to_string(getpid()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir / "chrony");
     // chronyd refuses a socket folder that others can enter.
     fs::permissions(m_dir / "chrony", fs::perms::owner_all);
-    ChildProcess probe(m_unshare, {"--ipc", "--", "true"}, m_dir / "unshare.err");
-    const ChildProcess::End end = probe.Wait(std::chrono::seconds(10));
-    if (!end.ended || end.bySignal || end.status != 0) {
-      GTEST_SKIP() << "cannot make a private IPC namespace here (unshare --ipc needs root, as in CI): "
-                   << testing_support::ReadText(m_dir / "unshare.err");
-    }
+    std::string why;
+    m_ipc = cli_test::PrivateIpc::Make(m_dir, why);
+    if (!m_ipc) GTEST_SKIP() << why;
   }
   void TearDown() override {
+    m_ipc.reset();
     if (!m_dir.empty()) fs::remove_all(m_dir);
   }
 
@@ -120,26 +108,15 @@ class ChronyTest : public ::testing::Test {
     return config;
   }
 
-  fs::path m_gpsd, m_chronyd, m_unshare, m_nsenter;
+  fs::path m_gpsd, m_chronyd;
   fs::path m_dir;
+  std::unique_ptr<cli_test::PrivateIpc> m_ipc;
 };
 
 TEST_F(ChronyTest, TakesTheSimulatedReceiversTimeThroughGpsd) {
   const std::string refclock = ReadmeRefclockLine();
   ASSERT_FALSE(refclock.empty()) << "the README names no \"refclock SHM 0\" line";
   const auto deadline = Clock::now() + kBound;
-
-  // The namespace's holder: gpsd and chronyd join it by its process ID.
-  ChildProcess holder(m_unshare, {"--ipc", "--", "sleep", std::to_string(kHolderSeconds)},
-                      m_dir / "holder.err");
-  ASSERT_TRUE(holder.Started());
-  const std::string ours = IpcNamespace(getpid());
-  while (Clock::now() < deadline && IpcNamespace(holder.Pid()) == ours) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  const std::string theirs = IpcNamespace(holder.Pid());
-  ASSERT_NE(theirs, ours);
-  const std::string join = "--ipc=/proc/" + std::to_string(holder.Pid()) + "/ns/ipc";
 
   ChildProcess bridge(QUORVEL_CLI,
                       {"gps-forward", "--simulate", "--simulation-log", (m_dir / "sim.log").string(),
@@ -154,15 +131,16 @@ TEST_F(ChronyTest, TakesTheSimulatedReceiversTimeThroughGpsd) {
 
   const int port = cli_test::FreeLoopbackPort();
   ASSERT_GT(port, 0);
-  ChildProcess gpsd(m_nsenter, {join, "--", m_gpsd.string(), "-N", "-n", "-S", std::to_string(port), source},
+  ChildProcess gpsd(m_ipc->Nsenter(),
+                    m_ipc->Command(m_gpsd, {"-N", "-n", "-S", std::to_string(port), source}),
                     m_dir / "gpsd.err");
   ASSERT_TRUE(gpsd.Started());
   // chronyd as the test's user: its files are the test's.
   const passwd* user = getpwuid(geteuid());
   ASSERT_NE(user, nullptr);
-  ChildProcess chronyd(m_nsenter,
-                       {join, "--", m_chronyd.string(), "-d", "-x", "-u", user->pw_name, "-f",
-                        WriteChronyConfig(refclock).string()},
+  ChildProcess chronyd(m_ipc->Nsenter(),
+                       m_ipc->Command(m_chronyd, {"-d", "-x", "-u", user->pw_name, "-f",
+                                                  WriteChronyConfig(refclock).string()}),
                        m_dir / "chronyd.err");
   ASSERT_TRUE(chronyd.Started());
 
@@ -173,19 +151,18 @@ TEST_F(ChronyTest, TakesTheSimulatedReceiversTimeThroughGpsd) {
        testing_support::ReadText(m_dir / "chronyd.err").find("Selected source GPS") == std::string::npos)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  const std::string gpsdNamespace = IpcNamespace(gpsd.Pid());
-  const std::string chronydNamespace = IpcNamespace(chronyd.Pid());
+  const std::string gpsdNamespace = cli_test::IpcNamespace(gpsd.Pid());
+  const std::string chronydNamespace = cli_test::IpcNamespace(chronyd.Pid());
 
   for (ChildProcess* process : {&chronyd, &gpsd, &bridge}) {
     kill(process->Pid(), SIGTERM);
     EXPECT_TRUE(process->Wait(std::chrono::seconds(10)).ended);
   }
-  kill(holder.Pid(), SIGTERM);
-  EXPECT_TRUE(holder.Wait(std::chrono::seconds(10)).ended);
 
   // gpsd and chronyd shared the namespace, not the test's.
-  EXPECT_EQ(gpsdNamespace, theirs);
-  EXPECT_EQ(chronydNamespace, theirs);
+  EXPECT_NE(m_ipc->Name(), cli_test::IpcNamespace(getpid()));
+  EXPECT_EQ(gpsdNamespace, m_ipc->Name());
+  EXPECT_EQ(chronydNamespace, m_ipc->Name());
   const std::string said = testing_support::ReadText(m_dir / "chronyd.err");
   EXPECT_NE(said.find("Selected source GPS"), std::string::npos) << said;
   const std::vector<double> offsets = RawOffsets(refclocks);

@@ -1,8 +1,8 @@
 // The real gpsd on the bridge: the simulated device's receiver forwarded
 // through a pseudo-terminal and through TCP, gpsd's JSON watch stream read
 // back. gpsd is started here on a free loopback port (-N -n -S PORT), never
-// as a system service; every wait is bounded, and gpsd and the bridge are
-// ended by their process IDs.
+// as a system service, in an IPC namespace of its own where one can be made;
+// every wait is bounded, and gpsd and the bridge are ended by their process IDs.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -144,7 +145,13 @@ class GpsdTest : public ::testing::Test {
     const int port = cli_test::FreeLoopbackPort();
     ASSERT_GT(port, 0);
     const std::string gpsdSource = m_link.empty() ? m_source : m_link.string();
-    ChildProcess gpsd(m_gpsd, {"-N", "-n", "-S", std::to_string(port), gpsdSource}, m_dir / "gpsd.err");
+    // In an IPC namespace of its own where one can be made, so that its
+    // shared-memory time reaches no chrony of the machine.
+    const std::vector<std::string> gpsdArgs{"-N", "-n", "-S", std::to_string(port), gpsdSource};
+    std::string why;
+    const std::unique_ptr<cli_test::PrivateIpc> ipc = cli_test::PrivateIpc::Make(m_dir, why);
+    ChildProcess gpsd(ipc ? ipc->Nsenter() : m_gpsd, ipc ? ipc->Command(m_gpsd, gpsdArgs) : gpsdArgs,
+                      m_dir / "gpsd.err");
     ASSERT_TRUE(gpsd.Started());
     const Watched watched = Watch(port, deadline);
 
