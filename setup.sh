@@ -5,12 +5,33 @@
 # second-last line: the manual pages, icons, the Debian package and its
 # checks; the last: clang and its runtime, libFuzzer, for the fuzz build),
 # only those that are missing. Runs apt-get as root, or through sudo.
+#
+# chrony (for the test of chrony through gpsd and gps-forward) replaces the
+# machine's time service when it is installed, so it is added only when CI is
+# set or with --with-time-service.
 set -eu
+
+with_time_service=""
+for argument in "$@"; do
+  case "$argument" in
+    --with-time-service) with_time_service=yes ;;
+    *)
+      echo "usage: setup.sh [--with-time-service]" >&2
+      exit 2
+      ;;
+  esac
+done
+if [ -n "${CI:-}" ]; then
+  with_time_service=yes
+fi
 
 packages="g++ cmake make pkg-config qt6-base-dev libhidapi-dev libcli11-dev nlohmann-json3-dev
 libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git gpsd python3-jsonschema
 help2man librsvg2-bin dpkg-dev lintian desktop-file-utils appstream debootstrap
 clang libclang-rt-14-dev"
+if [ -n "$with_time_service" ]; then
+  packages="$packages chrony"
+fi
 
 missing=""
 for package in $packages; do

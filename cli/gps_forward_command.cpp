@@ -8,6 +8,7 @@
 #include "cli/exit_status.h"
 #include "cli/fan_out.h"
 #include "cli/gps_bridge.h"
+#include "cli/gpsd_messages.h"
 #include "cli/listen_address.h"
 #include "cli/option_checks.h"
 #include "cli/pty_link.h"
@@ -90,12 +91,18 @@ constexpr std::chrono::seconds kAcceptPause{1};
 // Forwards until a termination signal; returns it.
 int Forward(OpenDevice& device, Outlet& outlet, std::ostream& err) {
   GpsBridge bridge(device.Session(), device.Serial(), *outlet.readers, err);
+  GpsdMessages gpsdMessages(device.Session());
   platform::SteadyClock clock;
   std::chrono::microseconds acceptFrom{0};  // the listener is left alone before this
   bool refusing = false;                    // said once, until a client is taken again
   while (true) {
-    if (const int signal = signals::Caught()) return signal;
+    if (const int signal = signals::Caught()) {
+      gpsdMessages.Off();
+      return signal;
+    }
+    gpsdMessages.Follow();
     const std::chrono::milliseconds wait = bridge.Round();
+    gpsdMessages.Follow();
     const bool accepting = outlet.listener && clock.Now() >= acceptFrom;
     if (accepting) {
       while (auto client = outlet.listener->Accept()) {
@@ -148,11 +155,14 @@ CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
   });
   command->footer(
       "Opens the device as the configuration window does (so that its receiver sends NAV-PVT, NAV-SVINFO\n"
-      "and NAV-CLOCK), and writes every complete UBX frame with a valid checksum, unchanged and in order;\n"
-      "other bytes are not forwarded. Passes the clock drift to the device as the window does, waits for\n"
-      "the device when it is unplugged, and ends on SIGINT or SIGTERM as the window's close does. What the\n"
-      "readers write (gpsd's configuration messages) is read and thrown away, never sent to the device.\n"
-      "Then: gpsd -N -n /dev/pts/N, or gpsd -N -n tcp://127.0.0.1:PORT");
+      "and NAV-CLOCK), asks the receiver for NAV-TIMEGPS too (gpsd dates its satellite view by its GPS\n"
+      "week; off again at the end), and writes every complete UBX frame with a valid checksum, unchanged\n"
+      "and in order; other bytes are not forwarded. Passes the clock drift to the device as the window\n"
+      "does, waits for the device when it is unplugged, and ends on SIGINT or SIGTERM as the window's\n"
+      "close does. What the readers write (gpsd's configuration messages) is read and thrown away, never\n"
+      "sent to the device.\n"
+      "Then: gpsd -N -n tcp://127.0.0.1:PORT, or gpsd -N -n /dev/pts/N (gpsd gives chrony no time from a\n"
+      "pseudo-terminal: use --listen for a time server)");
   return command;
 }
 

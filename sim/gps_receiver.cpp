@@ -21,15 +21,18 @@ double Seconds(microseconds at) {
   return static_cast<double>(at.count()) / 1e6;
 }
 
+constexpr microseconds kSolutionPeriod{1'000'000 / kSolutionsPerSecond};
+
 struct Civil {
   int year, month, day, hour, minute, second;
   std::int32_t nano;
   std::uint32_t iTow;
+  std::int16_t week;  // GPS weeks since 1980-01-06, not rolled over
 };
 
-Civil CivilAt(std::int64_t startUnixSeconds, microseconds at) {
+Civil CivilAt(const GpsReceiverConfig& config, microseconds at) {
   using namespace std::chrono;
-  const std::int64_t unixMs = startUnixSeconds * 1000 + at.count() / 1000;
+  const std::int64_t unixMs = config.startUnixSeconds * 1000 + (at + config.startFraction).count() / 1000;
   const sys_time<milliseconds> t{milliseconds{unixMs}};
   const auto day = floor<days>(t);
   const year_month_day date{day};
@@ -42,7 +45,8 @@ Civil CivilAt(std::int64_t startUnixSeconds, microseconds at) {
           static_cast<int>(time.minutes().count()),
           static_cast<int>(time.seconds().count()),
           static_cast<std::int32_t>(time.subseconds().count() * 1'000'000),
-          static_cast<std::uint32_t>(((gpsMs % kWeekMs) + kWeekMs) % kWeekMs)};
+          static_cast<std::uint32_t>(((gpsMs % kWeekMs) + kWeekMs) % kWeekMs),
+          static_cast<std::int16_t>(gpsMs / kWeekMs)};
 }
 
 struct Satellite {
@@ -63,11 +67,39 @@ constexpr std::array<Satellite, kChannels> kSky{{{2, 0.3, 1800},
                                                  {29, 3.0, 3000},
                                                  {30, 5.9, 2550}}};
 
+// Between 5 and 75 degrees: every satellite stays in view.
 int Elevation(const Satellite& s, double t) {
-  return static_cast<int>(std::lround(70.0 * std::sin(s.phase + kTwoPi * t / s.period)));
+  return static_cast<int>(std::lround(40.0 + 35.0 * std::sin(s.phase + kTwoPi * t / s.period)));
+}
+
+// Channel k's satellite starts at k x 150 degrees (mod 360, so twelve
+// directions 30 degrees apart) and the sky turns once an hour.
+int Azimuth(int channel, double t) {
+  return static_cast<int>(std::lround(std::fmod(channel * 150.0 + t / 10.0, 360.0)));
+}
+
+bool Used(bool fix, int elevation) {
+  return fix && elevation > 10;
 }
 
 }  // namespace
+
+void StartNow(GpsReceiverConfig& config) {
+  using namespace std::chrono;
+  const auto now = duration_cast<microseconds>(system_clock::now().time_since_epoch());
+  config.startUnixSeconds = duration_cast<seconds>(now).count();
+  config.startFraction = now % seconds(1);
+}
+
+std::int64_t GpsReceiver::SolutionAt(microseconds at) const {
+  const std::int64_t sinceSecond = (at + m_config.startFraction).count();
+  const std::int64_t period = kSolutionPeriod.count();
+  return sinceSecond >= 0 ? sinceSecond / period : -((-sinceSecond + period - 1) / period);
+}
+
+microseconds GpsReceiver::SolutionTime(std::int64_t n) const {
+  return n * kSolutionPeriod - m_config.startFraction;
+}
 
 std::int32_t GpsReceiver::ClockDrift(microseconds at) {
   return static_cast<std::int32_t>(std::lround(40.0 * std::sin(kTwoPi * Seconds(at) / 600.0)));
@@ -77,6 +109,8 @@ std::vector<std::uint8_t> GpsReceiver::Payload(std::uint8_t id, microseconds at)
   switch (id) {
     case kNavPvt:
       return NavPvt(at);
+    case kNavTimeGps:
+      return NavTimeGps(at);
     case kNavTimeUtc:
       return NavTimeUtc(at);
     case kNavClock:
@@ -89,7 +123,7 @@ std::vector<std::uint8_t> GpsReceiver::Payload(std::uint8_t id, microseconds at)
 }
 
 std::vector<std::uint8_t> GpsReceiver::NavPvt(microseconds at) const {
-  const Civil c = CivilAt(m_config.startUnixSeconds, at);
+  const Civil c = CivilAt(m_config, at);
   const bool fix = HasFix(at);
   std::vector<std::uint8_t> p(92, 0);
   PutLe(p, 0, c.iTow, 4);
@@ -104,7 +138,7 @@ std::vector<std::uint8_t> GpsReceiver::NavPvt(microseconds at) const {
   PutLe(p, 16, static_cast<std::uint32_t>(c.nano), 4);
   p[20] = fix ? 3 : 0;     // 3D fix
   p[21] = fix ? 0x01 : 0;  // gnssFixOK
-  p[23] = fix ? 8 : 0;     // satellites used
+  p[23] = static_cast<std::uint8_t>(UsedSatellites(at));
   if (fix) {
     const auto wander = static_cast<std::int32_t>(std::lround(30.0 * std::sin(kTwoPi * Seconds(at) / 97.0)));
     PutLe(p, 24, static_cast<std::uint32_t>(kLongitude), 4);
@@ -118,8 +152,21 @@ std::vector<std::uint8_t> GpsReceiver::NavPvt(microseconds at) const {
   return p;
 }
 
+std::vector<std::uint8_t> GpsReceiver::NavTimeGps(microseconds at) const {
+  const Civil c = CivilAt(m_config, at);
+  const bool fix = HasFix(at);
+  std::vector<std::uint8_t> p(16, 0);
+  PutLe(p, 0, c.iTow, 4);
+  // fTOW (bytes 4..7) stays 0: solutions fall on whole milliseconds.
+  PutLe(p, 8, static_cast<std::uint16_t>(c.week), 2);
+  p[10] = static_cast<std::uint8_t>(kLeapSeconds);
+  p[11] = fix ? 0x07 : 0x00;  // TOW, week and leap seconds valid
+  PutLe(p, 12, fix ? 25 : 0xFFFFFFFFu, 4);
+  return p;
+}
+
 std::vector<std::uint8_t> GpsReceiver::NavTimeUtc(microseconds at) const {
-  const Civil c = CivilAt(m_config.startUnixSeconds, at);
+  const Civil c = CivilAt(m_config, at);
   const bool fix = HasFix(at);
   std::vector<std::uint8_t> p(20, 0);
   PutLe(p, 0, c.iTow, 4);
@@ -139,7 +186,7 @@ std::vector<std::uint8_t> GpsReceiver::NavClock(microseconds at) const {
   const bool fix = HasFix(at);
   const std::int32_t drift = ClockDrift(at);
   std::vector<std::uint8_t> p(20, 0);
-  PutLe(p, 0, CivilAt(m_config.startUnixSeconds, at).iTow, 4);
+  PutLe(p, 0, CivilAt(m_config, at).iTow, 4);
   PutLe(p, 4, static_cast<std::uint32_t>(250'000 + drift * 10), 4);  // bias, ns
   PutLe(p, 8, static_cast<std::uint32_t>(drift), 4);
   PutLe(p, 12, fix ? 20 : 5'000'000, 4);  // time accuracy, ns
@@ -147,31 +194,33 @@ std::vector<std::uint8_t> GpsReceiver::NavClock(microseconds at) const {
   return p;
 }
 
+int GpsReceiver::UsedSatellites(microseconds at) const {
+  int used = 0;
+  for (const Satellite& s : kSky) used += Used(HasFix(at), Elevation(s, Seconds(at))) ? 1 : 0;
+  return used;
+}
+
 std::vector<std::uint8_t> GpsReceiver::NavSvInfo(microseconds at) const {
   const bool fix = HasFix(at);
   const double t = Seconds(at);
   std::vector<std::uint8_t> p(8 + 12 * kChannels, 0);
-  PutLe(p, 0, CivilAt(m_config.startUnixSeconds, at).iTow, 4);
+  PutLe(p, 0, CivilAt(m_config, at).iTow, 4);
   p[4] = kChannels;
   p[5] = 4;  // chip generation: u-blox 8
   for (int k = 0; k < kChannels; ++k) {
     const Satellite& s = kSky[static_cast<std::size_t>(k)];
     const int elevation = Elevation(s, t);
     const auto entry = static_cast<std::size_t>(8 + 12 * k);
-    int cno = 0;
-    if (elevation > 0) {
-      cno = static_cast<int>(std::lround(22.0 + 0.3 * elevation + 3.0 * std::sin(1.3 * t + k)));
-      if (!fix) cno = cno * 2 / 3;  // still acquiring
-    }
-    const bool used = fix && elevation > 10 && cno >= 30;
+    int cno = static_cast<int>(std::lround(25.0 + 0.3 * elevation + 3.0 * std::sin(1.3 * t + k)));
+    if (!fix) cno = cno * 2 / 3;  // still acquiring
+    const bool used = Used(fix, elevation);
     p[entry] = static_cast<std::uint8_t>(k);
     p[entry + 1] = s.svid;
-    p[entry + 2] = static_cast<std::uint8_t>((used ? 0x01 : 0x00) | (elevation > 0 ? 0x0C : 0x04));
-    p[entry + 3] = cno > 0 ? 7 : 1;  // code and carrier locked / searching
+    p[entry + 2] = static_cast<std::uint8_t>((used ? 0x01 : 0x00) | 0x0C);
+    p[entry + 3] = 7;  // code and carrier locked
     p[entry + 4] = static_cast<std::uint8_t>(cno);
     p[entry + 5] = static_cast<std::uint8_t>(static_cast<std::int8_t>(elevation));
-    const auto azimuth = static_cast<int>(std::lround(std::fmod(s.phase * 57.3 + t / 10.0, 360.0)));
-    PutLe(p, entry + 6, static_cast<std::uint64_t>(azimuth), 2);
+    PutLe(p, entry + 6, static_cast<std::uint64_t>(Azimuth(k, t)), 2);
   }
   return p;
 }

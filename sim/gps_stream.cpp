@@ -10,7 +10,6 @@ namespace sim {
 namespace {
 
 using std::chrono::microseconds;
-constexpr microseconds kSolutionPeriod{1'000'000 / kSolutionsPerSecond};
 // After a long silence (nobody had the device open) only the last second of
 // solutions is still sent.
 constexpr std::int64_t kCatchUpSolutions = kSolutionsPerSecond;
@@ -29,13 +28,13 @@ void GpsStream::SetReplayFile(std::string path) {
 }
 
 void GpsStream::QueueSolutions(microseconds at, const MessageRates& rates) {
-  const std::int64_t now = at / kSolutionPeriod;
+  const std::int64_t now = m_receiver.SolutionAt(at);
   std::int64_t first = m_lastSolution ? *m_lastSolution + 1 : now;
   first = std::max(first, now - kCatchUpSolutions + 1);
   for (std::int64_t n = first; n <= now; ++n) {
     for (const auto& [message, rate] : rates) {
       if (message.first != kUbxNav || rate == 0 || n % rate != 0) continue;
-      const auto payload = m_receiver.Payload(message.second, n * kSolutionPeriod);
+      const auto payload = m_receiver.Payload(message.second, m_receiver.SolutionTime(n));
       if (payload.empty()) continue;
       const auto frame = UbxFrame(kUbxNav, message.second, payload);
       if (m_pending.size() + frame.size() <= kTransmitBuffer)

@@ -64,15 +64,10 @@ std::chrono::microseconds ReadSeconds(const json& v, const std::string& where) {
   return std::chrono::microseconds(static_cast<std::int64_t>(std::llround(v.get<double>() * 1e6)));
 }
 
-std::int64_t NowUnixSeconds() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// "now", or a UTC time "YYYY-MM-DDTHH:MM:SSZ".
-std::int64_t ReadUtc(const json& v, const std::string& where) {
+// "now", or a UTC time "YYYY-MM-DDTHH:MM:SSZ": the receiver's time at device time 0.
+void ReadUtc(const json& v, const std::string& where, GpsReceiverConfig& gps) {
   const std::string text = ReadString(v, where);
-  if (text == "now") return NowUnixSeconds();
+  if (text == "now") return StartNow(gps);
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
   char z = 0;
   using namespace std::chrono;
@@ -83,8 +78,10 @@ std::int64_t ReadUtc(const json& v, const std::string& where) {
   if (!read || !date.ok() || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0) {
     Fail(where, "expected \"now\" or a UTC time as \"2026-01-01T00:00:00Z\", got " + Describe(v));
   }
-  return duration_cast<seconds>((sys_days{date} + hours{h} + minutes{mi} + seconds{sec}).time_since_epoch())
-      .count();
+  gps.startUnixSeconds =
+      duration_cast<seconds>((sys_days{date} + hours{h} + minutes{mi} + seconds{sec}).time_since_epoch())
+          .count();
+  gps.startFraction = {};
 }
 
 // {"at_s": 5, "unplug": true} | {"at_s": 9, "replug": true} | {"at_s": 2, "status_flags": 2}
@@ -172,7 +169,7 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
   std::string number = std::to_string(index + 1);  // SIM001, SIM002, ...
   if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
   c.serialNumber = "SIM" + number;
-  c.gps.startUnixSeconds = NowUnixSeconds();
+  StartNow(c.gps);
   auto u16 = [](std::uint16_t& field) {
     return [&field](const json& v, const std::string& at) {
       field = static_cast<std::uint16_t>(ReadInteger(v, at, 0, 0xFFFF));
@@ -236,8 +233,7 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                  }
                  c.ubxReplayFile = file.lexically_normal().string();
                }},
-              {"gps_start_utc",
-               [&](const json& v, const std::string& at) { c.gps.startUnixSeconds = ReadUtc(v, at); }},
+              {"gps_start_utc", [&](const json& v, const std::string& at) { ReadUtc(v, at, c.gps); }},
               {"gps_fix_after_s",
                [&](const json& v, const std::string& at) { c.gps.fixAfter = ReadSeconds(v, at); }},
               {"events",
@@ -312,7 +308,7 @@ std::vector<DeviceConfig> DefaultSimulation() {
   // The receiver finds its fix after 3 s, at today's time; the device
   // reports the signal then, and the PLL's lock 3 s later.
   using std::chrono::seconds;
-  device.gps.startUnixSeconds = NowUnixSeconds();
+  StartNow(device.gps);
   device.gps.fixAfter = seconds(3);
   device.statusFlags = 0x03;
   device.events = {{seconds(3), TimedEvent::Kind::StatusFlags, 0x02},

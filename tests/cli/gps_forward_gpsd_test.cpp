@@ -1,8 +1,8 @@
 // The real gpsd on the bridge: the simulated device's receiver forwarded
 // through a pseudo-terminal and through TCP, gpsd's JSON watch stream read
 // back. gpsd is started here on a free loopback port (-N -n -S PORT), never
-// as a system service; every wait is bounded, and gpsd and the bridge are
-// ended by their process IDs.
+// as a system service, in an IPC namespace of its own where one can be made;
+// every wait is bounded, and gpsd and the bridge are ended by their process IDs.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -11,9 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "system_programs.h"
 
 namespace {
 
@@ -37,35 +41,9 @@ constexpr double kLatitude = 51.4778;
 constexpr double kLongitude = -0.0015;
 const std::set<int> kSatellites{2, 5, 7, 9, 13, 15, 18, 20, 24, 27, 29, 30};
 
-fs::path FindGpsd() {
-  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  path += ":/usr/sbin:/sbin:/usr/local/sbin";
-  std::stringstream folders(path);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    if (!folder.empty() && access((fs::path(folder) / "gpsd").c_str(), X_OK) == 0)
-      return fs::path(folder) / "gpsd";
-  }
-  return {};
-}
-
-// A loopback port free now, for gpsd's clients.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
 // gpsd's watch stream: connects (gpsd may still be starting), asks for JSON
-// and reads until a TPV with a position and a SKY with satellites came, or
-// the deadline.
+// and reads until a TPV with a position and a SKY with satellites and their
+// DOPs came, or the deadline.
 struct Watched {
   nlohmann::json tpv;
   nlohmann::json sky;
@@ -107,11 +85,20 @@ Watched Watch(int port, Clock::time_point deadline) {
       if (!json.is_object()) continue;
       const std::string kind = json.value("class", "");
       if (kind == "TPV" && json.contains("lat") && json.contains("lon")) watched.tpv = json;
-      if (kind == "SKY" && json.contains("satellites") && !json["satellites"].empty()) watched.sky = json;
+      if (kind == "SKY" && json.contains("satellites") && !json["satellites"].empty() &&
+          json.contains("hdop"))
+        watched.sky = json;
     }
   }
   close(fd);
   return watched;
+}
+
+// Seconds since 1970 of gpsd's "2026-01-01T00:00:00.000Z"; -1 when it is not one.
+long long UtcSeconds(const std::string& text) {
+  std::tm fields{};
+  const char* end = strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &fields);
+  return end ? static_cast<long long>(timegm(&fields)) : -1;
 }
 
 // The reports the device received, as the log writes them: "00 0A 04 +62 zero bytes".
@@ -129,11 +116,11 @@ std::vector<std::string> SentToDevice(const fs::path& log) {
 class GpsdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_gpsd = FindGpsd();
+    m_gpsd = cli_test::FindSystemProgram("gpsd");
     if (m_gpsd.empty()) GTEST_SKIP() << "gpsd is not installed (setup.sh installs it: apt-get install gpsd)";
     m_dir = fs::temp_directory_path() /
-            ("quorvel-gpsd-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "-" + std::to_string(::getpid()));  // runs of other checkouts may be at work beside this one
+            ("quorvel-gpsd-" + std::to_string(getpid()) + "-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
@@ -155,10 +142,16 @@ class GpsdTest : public ::testing::Test {
     const std::string out = testing_support::ReadText(m_dir / "bridge.out");
     m_source = out.substr(0, out.find('\n'));
 
-    const int port = FreePort();
+    const int port = cli_test::FreeLoopbackPort();
     ASSERT_GT(port, 0);
     const std::string gpsdSource = m_link.empty() ? m_source : m_link.string();
-    ChildProcess gpsd(m_gpsd, {"-N", "-n", "-S", std::to_string(port), gpsdSource}, m_dir / "gpsd.err");
+    // In an IPC namespace of its own where one can be made, so that its
+    // shared-memory time reaches no chrony of the machine.
+    const std::vector<std::string> gpsdArgs{"-N", "-n", "-S", std::to_string(port), gpsdSource};
+    std::string why;
+    const std::unique_ptr<cli_test::PrivateIpc> ipc = cli_test::PrivateIpc::Make(m_dir, why);
+    ChildProcess gpsd(ipc ? ipc->Nsenter() : m_gpsd, ipc ? ipc->Command(m_gpsd, gpsdArgs) : gpsdArgs,
+                      m_dir / "gpsd.err");
     ASSERT_TRUE(gpsd.Started());
     const Watched watched = Watch(port, deadline);
 
@@ -181,10 +174,19 @@ class GpsdTest : public ::testing::Test {
     std::set<int> satellites;
     for (const auto& satellite : watched.sky["satellites"]) satellites.insert(satellite.value("PRN", 0));
     EXPECT_EQ(satellites, kSatellites);
+    // The satellite view is dated as the fix is (gpsd takes the GPS week from
+    // NAV-TIMEGPS), and its geometry is a good fix's.
+    const long long tpvTime = UtcSeconds(watched.tpv.value("time", ""));
+    const long long skyTime = UtcSeconds(watched.sky.value("time", ""));
+    ASSERT_GT(tpvTime, 0) << watched.tpv.dump();
+    EXPECT_LT(std::llabs(skyTime - tpvTime), 60)
+        << watched.sky.value("time", "") << " against " << watched.tpv.value("time", "");
+    EXPECT_GT(watched.sky.value("hdop", 99.0), 0.5);
+    EXPECT_LT(watched.sky.value("hdop", 99.0), 2.0);
 
     // What gpsd wrote to its receiver never reached the device: the device got
     // the readback's block selection, the three message rates on and, at the
-    // end, off, and maybe the clock drift.
+    // end, off, NAV-TIMEGPS on and, before them, off, and maybe the clock drift.
     for (const std::string& report : SentToDevice(m_dir / "sim.log")) {
       SCOPED_TRACE(report);
       const bool known = report == "00 0A 04 +62 zero bytes" || report.starts_with("00 0B ") ||
@@ -193,15 +195,18 @@ class GpsdTest : public ::testing::Test {
                          report == "00 08 06 01 08 00 01 07 0A +56 zero bytes" ||
                          report == "00 08 06 01 08 00 01 30 +57 zero bytes" ||
                          report == "00 08 06 01 08 00 01 22 +57 zero bytes" ||
-                         report == "00 08 06 01 08 00 01 07 +57 zero bytes";
+                         report == "00 08 06 01 08 00 01 07 +57 zero bytes" ||
+                         report == "00 08 06 01 08 00 01 20 0A +56 zero bytes" ||
+                         report == "00 08 06 01 08 00 01 20 +57 zero bytes";
       EXPECT_TRUE(known);
     }
     const std::vector<std::string> sent = SentToDevice(m_dir / "sim.log");
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(sent.end() - 3, sent.end()),
-              (std::vector<std::string>{"00 08 06 01 08 00 01 30 +57 zero bytes",
-                                        "00 08 06 01 08 00 01 22 +57 zero bytes",
-                                        "00 08 06 01 08 00 01 07 +57 zero bytes"}));
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "00 08 06 01 08 00 01 20 0A +56 zero bytes"), sent.end());
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 4, sent.end()),
+              (std::vector<std::string>{
+                  "00 08 06 01 08 00 01 20 +57 zero bytes", "00 08 06 01 08 00 01 30 +57 zero bytes",
+                  "00 08 06 01 08 00 01 22 +57 zero bytes", "00 08 06 01 08 00 01 07 +57 zero bytes"}));
   }
 
   fs::path m_gpsd;

@@ -45,6 +45,18 @@ TEST(UdevRuleCheck, TheProjectsRuleShapeIsSound) {
   EXPECT_EQ(Describe(CheckUdevRules(text, kIdentities)), "");
 }
 
+TEST(UdevRuleCheck, AGroupForHeadlessUseAndAServiceRuleAreSound) {
+  const std::string text =
+      R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="1209", ATTRS{idProduct}=="0001", TAG+="uaccess", GROUP="quorvel", MODE="0660")"
+      "\n"
+      R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="1209", ATTRS{idProduct}=="0001", TAG+="systemd", )"
+      R"(PROGRAM=="/usr/bin/systemd-escape $attr{serial}", SYMLINK+="quorvel/$attr{serial}", )"
+      R"(ENV{SYSTEMD_WANTS}+="quorvel-gps-forward@%c.service")"
+      "\n" +
+      kBootRule;
+  EXPECT_EQ(Describe(CheckUdevRules(text, kIdentities)), "");
+}
+
 struct BrokenCase {
   const char* name;
   std::string text;
@@ -140,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(UdevRuleCheck, BrokenRule, testing::Values(
     BrokenCase{"WorldWritableMode",
         R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="1209", ATTRS{idProduct}=="0001", TAG+="uaccess", MODE="0666")" "\n" + kBootRule,
         1, "MODE does not belong in this rule: it only tags the device's node"},
+    BrokenCase{"ServiceRuleGrantingAccess",
+        R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="1209", ATTRS{idProduct}=="0001", TAG+="uaccess")" "\n"
+        R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="1209", ATTRS{idProduct}=="0001", MODE="0666", ENV{SYSTEMD_WANTS}+="a.service")" "\n" + kBootRule,
+        2, "MODE does not belong in the service rule: it only names the unit"},
+    BrokenCase{"ServiceRuleOfAForeignDevice",
+        R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="1209", ATTRS{idProduct}=="0001", TAG+="uaccess")" "\n"
+        R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="0001", ATTRS{idProduct}=="1209", ENV{SYSTEMD_WANTS}+="a.service")" "\n" + kBootRule,
+        2, "the service rule does not match one of the device's identities"},
     BrokenCase{"ForeignIdentity",
         R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="0001", ATTRS{idProduct}=="1209", TAG+="uaccess")" "\n" + kBootRule,
         1, "the rule grants access to 0001:1209, which is not one of the device's identities"},

@@ -142,6 +142,79 @@ TEST_F(GpsStreamTest, FirstSolutionCarriesTheStartTime) {
   EXPECT_EQ(I32(frames[1].payload, 16), 100'000'000);
 }
 
+// Started at a part of a second (as a simulation started now is), the
+// receiver still solves on whole tenths of a UTC second, and sends each
+// solution when its time has come, not before and not a solution late.
+class GpsStreamStartFraction : public GpsStreamTest,
+                               public ::testing::WithParamInterface<std::chrono::microseconds> {};
+
+TEST_P(GpsStreamStartFraction, SolutionsFallOnWholeTenthsOfUtcAndAreSentWhenDue) {
+  sim::DeviceConfig config;
+  config.gps.startFraction = GetParam();
+  Start(config);
+  ASSERT_TRUE(device->SendFeatureReport(CfgMsg(0x07, 1)).ok);
+  Bytes stream;
+  std::size_t solutions = 0;  // frames judged so far
+  for (auto t = 10ms; t <= 2s; t += 10ms) {
+    clock.Advance(10ms);
+    Bytes buffer(34000, 0);
+    const auto read = device->ReadInputReports(buffer);
+    buffer.resize(read.bytes);
+    const Bytes more = StreamOf(buffer);
+    stream.insert(stream.end(), more.begin(), more.end());
+    const std::vector<Frame> frames = FramesOf(stream);
+    for (; solutions < frames.size(); ++solutions) {
+      const Bytes& p = frames[solutions].payload;
+      EXPECT_EQ(I32(p, 16) % 100'000'000, 0);
+      // UTC since 2026-01-01 00:00:00 against the start's UTC plus the device
+      // time of the read that completed the frame.
+      const auto utc =
+          std::chrono::seconds(p[8] * 3600 + p[9] * 60 + p[10]) +
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(I32(p, 16)));
+      const auto now = GetParam() + std::chrono::duration_cast<std::chrono::microseconds>(t);
+      EXPECT_LE(utc, now);
+      EXPECT_GT(utc, now - 100ms);
+    }
+  }
+  EXPECT_GE(solutions, 18u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fractions, GpsStreamStartFraction,
+                         ::testing::Values(std::chrono::microseconds(0), std::chrono::microseconds(437'000),
+                                           std::chrono::microseconds(950'250)));
+
+// NAV-TIMEGPS: the GPS week (2026-01-01 is in week 2399, from Sunday
+// 2025-12-28), the time of week of the same solution as NAV-PVT's, and the
+// leap seconds; at rate 10, on whole UTC seconds.
+TEST_F(GpsStreamTest, TimeGpsCarriesTheWeekOfEachWholeSecondsSolution) {
+  sim::DeviceConfig config;
+  config.gps.startFraction = 437ms;
+  Start(config);
+  for (const Bytes& report : {CfgMsg(0x07, 10), CfgMsg(0x20, 10)})
+    ASSERT_TRUE(device->SendFeatureReport(report).ok);
+  const auto frames = FramesOf(StreamOf(Run(3s)));
+  std::vector<std::int32_t> pvtTow, timeGpsTow;
+  for (const Frame& f : frames) {
+    if (f.id == 0x07) {
+      EXPECT_EQ(I32(f.payload, 16), 0);  // a whole second
+      pvtTow.push_back(I32(f.payload, 0));
+    } else if (f.id == 0x20) {
+      ASSERT_EQ(f.payload.size(), 16u);
+      timeGpsTow.push_back(I32(f.payload, 0));
+      EXPECT_EQ(I32(f.payload, 4), 0);  // fTOW
+      EXPECT_EQ(f.payload[8] | (f.payload[9] << 8), 2399);
+      EXPECT_EQ(f.payload[10], 18);    // GPS - UTC, s
+      EXPECT_EQ(f.payload[11], 0x07);  // TOW, week and leap seconds valid
+    } else {
+      ADD_FAILURE() << "unexpected id " << int(f.id);
+    }
+  }
+  ASSERT_GE(timeGpsTow.size(), 2u);
+  EXPECT_EQ(timeGpsTow, pvtTow);
+  // 00:00:01 UTC on Thursday is 4 days and 19 s of GPS time into the week.
+  EXPECT_EQ(timeGpsTow.front(), 4 * 86'400'000 + 19'000);
+}
+
 TEST_F(GpsStreamTest, RateZeroStopsAMessage) {
   Start();
   ASSERT_TRUE(device->SendFeatureReport(CfgMsg(0x07, 1)).ok);

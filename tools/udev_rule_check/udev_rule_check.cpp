@@ -154,7 +154,10 @@ void CheckIdentityRule(const Rule& rule, std::vector<RuleProblem>& problems,
               ": use ATTRS{" + pair.attr + "}");
     }
     const bool idAttr = pair.key == "ATTR" && (pair.attr == "idVendor" || pair.attr == "idProduct");
-    const bool ours = (pair.key == "SUBSYSTEM" || pair.key == "ATTRS" || pair.key == "TAG");
+    // The group of a machine with no seat: GROUP=, and MODE="0660" for it.
+    const bool group = (pair.key == "GROUP" && pair.op == "=") ||
+                       (pair.key == "MODE" && pair.op == "=" && pair.value == "0660");
+    const bool ours = (pair.key == "SUBSYSTEM" || pair.key == "ATTRS" || pair.key == "TAG" || group);
     if (!ours && !idAttr)
       problem(KeyText(pair) + " does not belong in this rule: it only tags the device's node");
   }
@@ -188,6 +191,36 @@ void CheckIdentityRule(const Rule& rule, std::vector<RuleProblem>& problems,
   }
   if (!tagged) problem("the rule does not tag the node with TAG+=\"uaccess\"");
   if (problems.size() == before) granted = id;
+}
+
+// A rule that asks systemd for a unit (ENV{SYSTEMD_WANTS}) grants nothing.
+bool IsServiceRule(const Rule& rule) {
+  return Find(rule, "ENV", "SYSTEMD_WANTS") != nullptr;
+}
+
+// The service rule matches a hidraw node of one of the device's identities
+// and only names the unit: the node's systemd tag, the escaped serial number
+// (PROGRAM), a link and the unit.
+void CheckServiceRule(const Rule& rule, const std::vector<UsbIdentity>& identities,
+                      std::vector<RuleProblem>& problems) {
+  const auto problem = [&](std::string message) { problems.push_back({rule.line, std::move(message)}); };
+  for (const Pair& pair : rule.pairs) {
+    const bool ours = pair.key == "SUBSYSTEM" || pair.key == "ATTRS" || pair.key == "PROGRAM" ||
+                      (pair.key == "SYMLINK" && pair.op == "+=") ||
+                      (pair.key == "TAG" && pair.op == "+=" && pair.value == "systemd") ||
+                      (pair.key == "ENV" && pair.attr == "SYSTEMD_WANTS" && pair.op == "+=");
+    if (!ours) problem(KeyText(pair) + " does not belong in the service rule: it only names the unit");
+  }
+  const Pair* subsystem = Find(rule, "SUBSYSTEM");
+  if (!subsystem || subsystem->op != "==" || subsystem->value != "hidraw") {
+    problem("the rule does not match hidraw nodes: SUBSYSTEM==\"hidraw\"");
+  }
+  const Pair* vendor = Find(rule, "ATTRS", "idVendor");
+  const Pair* product = Find(rule, "ATTRS", "idProduct");
+  const bool known = vendor && product &&
+                     std::find(identities.begin(), identities.end(),
+                               UsbIdentity{vendor->value, product->value}) != identities.end();
+  if (!known) problem("the service rule does not match one of the device's identities");
 }
 
 }  // namespace
@@ -241,6 +274,10 @@ std::vector<RuleProblem> CheckUdevRules(std::string_view text, const std::vector
 
   std::vector<UsbIdentity> granted;
   for (const Rule& rule : rules) {
+    if (IsServiceRule(rule)) {
+      CheckServiceRule(rule, identities, problems);
+      continue;
+    }
     std::optional<UsbIdentity> id;
     CheckIdentityRule(rule, problems, id);
     if (!id) continue;

@@ -31,7 +31,10 @@ std::optional<UsbIdentity> ParseIdentity(std::string_view text);
 // Every problem of a rules file's text: syntax (keys, attributes, operators,
 // quoting, commas, line continuations), and then each rule must tag a hidraw
 // node of one of `identities` (ATTRS{idVendor}, ATTRS{idProduct}) with
-// TAG+="uaccess" and nothing else, and each identity must have such a rule.
+// TAG+="uaccess" (and at most GROUP= with MODE="0660"), and each identity
+// must have such a rule. A rule with ENV{SYSTEMD_WANTS} grants nothing: it
+// matches such a node and names a unit only (TAG+="systemd", PROGRAM,
+// SYMLINK+=, ENV{SYSTEMD_WANTS}+=).
 std::vector<RuleProblem> CheckUdevRules(std::string_view text, const std::vector<UsbIdentity>& identities);
 
 // The rules file's name: "NN-name.rules" with NN below 73, so that the
