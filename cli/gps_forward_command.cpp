@@ -121,7 +121,9 @@ int Forward(OpenDevice& device, Outlet& outlet, std::ostream& err) {
 
 }  // namespace
 
-CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
+void AddGpsForwardCommand(CLI::App& app, CommandList& commands) {
+  const auto shared = std::make_shared<GpsForwardOptions>();
+  GpsForwardOptions& options = *shared;
   CLI::App* command = app.add_subcommand(
       "gps-forward", "Forward the device's GPS receiver to a pseudo-terminal or TCP clients, e.g. for gpsd");
   AddDeviceOptions(*command, options.device);
@@ -153,7 +155,9 @@ CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
       "the device when it is unplugged, and ends on SIGINT or SIGTERM as the window's close does. What the\n"
       "readers write (gpsd's configuration messages) is read and thrown away, never sent to the device.\n"
       "Then: gpsd -N -n /dev/pts/N, or gpsd -N -n tcp://127.0.0.1:PORT");
-  return command;
+  commands.push_back({.parser = command, .run = [shared](const Streams& streams) {
+                        return RunGpsForward(*shared, streams.out, streams.err);
+                      }});
 }
 
 int RunGpsForward(const GpsForwardOptions& options, std::ostream& out, std::ostream& err) {
