@@ -39,6 +39,21 @@ int TwoDigitsAt(std::string_view text, std::size_t at) {
   return digit(at) * 10 + digit(at + 1);
 }
 
+// "-11:45 to +12:00": the first and the last entry of the time-zone list,
+// without their "UTC ".
+std::string TimezoneRange() {
+  const auto offset = [](int entry) {
+    return core::settings::Caption(*core::settings::TimezoneOffsetAt(entry)).substr(4);
+  };
+  return offset(0) + " to " + offset(core::settings::kTimezoneOffsetCount - 1);
+}
+
+// "Factory defaults: 32mA, output on, 10 MHz".
+std::string FactoryDescription() {
+  return "Factory defaults: " + std::string(core::settings::Caption(core::settings::kFactoryDriveStrength)) +
+         ", output on, 10 MHz";
+}
+
 // What the device commands share: one set of device options (only one
 // command is parsed), and each command's own.
 struct DeviceCommandOptions {
@@ -54,7 +69,8 @@ const CLI::Validator kTimezone(
       return ParseTimezoneOffset(text)
                  ? std::string()
                  : "not an entry of the time-zone list: give UTC or +HH:MM / -HH:MM in quarter "
-                   "hours from -11:45 to +12:00, e.g. +05:30 or -03:45";
+                   "hours from " +
+                       TimezoneRange() + ", e.g. +05:30 or -03:45";
     },
     "UTC|+HH:MM|-HH:MM");
 
@@ -187,7 +203,7 @@ void AddDeviceCommands(CLI::App& app, CommandList& commands) {
     return "set: nothing to set";
   };
 
-  add(app.add_subcommand("factory", "Factory defaults: 32mA, output on, 10 MHz"),
+  add(app.add_subcommand("factory", FactoryDescription()),
       [options](const Streams& streams) { return RunFactory(options->device, streams.out, streams.err); });
 
   CLI::App* blink = add(app.add_subcommand("blink", "Blink the device's LED, or stop it"),
