@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
 #include "cli/decode_command.h"
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
@@ -123,6 +122,14 @@ class HelpFormatter final : public CLI::Formatter {
 
 }  // namespace
 
+void AddCommands(CLI::App& app, CommandList& commands) {
+  AddPlanCommand(app, commands);
+  AddDeviceCommands(app, commands);
+  AddDecodeCommand(app, commands);
+  AddUpdaterCommands(app, commands);
+  AddGpsForwardCommand(app, commands);
+}
+
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{
       "Command-line tools for the GPS-disciplined USB clock source: the actions of the configuration "
@@ -137,13 +144,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.require_subcommand(1);
   app.formatter(std::make_shared<HelpFormatter>());
 
-  // Each module registers its commands; the help lists them in this order.
   CommandList commands;
-  AddPlanCommand(app, commands);
-  AddDeviceCommands(app, commands);
-  AddDecodeCommand(app, commands);
-  AddUpdaterCommands(app, commands);
-  AddGpsForwardCommand(app, commands);
+  AddCommands(app, commands);
 
   const std::vector<std::string> arguments = HoistDeviceOptions(SplitSimulateArguments(argc, argv));
   // Bad usage is answered in JSON too when --json was asked for.
