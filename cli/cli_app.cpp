@@ -9,6 +9,7 @@
 
 #include "cli/decode_command.h"
 #include "cli/device_commands.h"
+#include "cli/exit_status.h"
 #include "cli/gps_forward_command.h"
 #include "cli/plan_command.h"
 #include "cli/reply.h"
@@ -95,6 +96,21 @@ std::vector<std::string> HoistDeviceOptions(const std::vector<std::string>& args
   return args;  // no command: the parser says so
 }
 
+// The arguments as CLI::App::parse takes them (reversed), arranged by the
+// command they name when it arranges its own.
+std::vector<std::string> ArgumentsToParse(const CommandList& commands, std::vector<std::string> args) {
+  const auto first =
+      std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !arg.starts_with('-'); });
+  if (first != args.end()) {
+    for (const Command& command : commands) {
+      if (command.parser->get_name() == *first && command.arrangeArguments)
+        return command.arrangeArguments(std::move(args));
+    }
+  }
+  std::reverse(args.begin(), args.end());
+  return args;
+}
+
 // Shows --simulate as it is typed: alone, or with its file after "=".
 class HelpFormatter final : public CLI::Formatter {
  public:
@@ -105,6 +121,14 @@ class HelpFormatter final : public CLI::Formatter {
 };
 
 }  // namespace
+
+void AddCommands(CLI::App& app, CommandList& commands) {
+  AddPlanCommand(app, commands);
+  AddDeviceCommands(app, commands);
+  AddDecodeCommand(app, commands);
+  AddUpdaterCommands(app, commands);
+  AddGpsForwardCommand(app, commands);
+}
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{
@@ -120,15 +144,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.require_subcommand(1);
   app.formatter(std::make_shared<HelpFormatter>());
 
-  PlanOptions planOptions;
-  CLI::App* plan = AddPlanCommand(app, planOptions);
-  DeviceCommandOptions device;
-  const DeviceCommands commands = AddDeviceCommands(app, device);
-  DecodeOptions decodeOptions;
-  CLI::App* decode = AddDecodeCommand(app, decodeOptions);
-  UpdaterCommands updaterCommands(app);
-  GpsForwardOptions gpsForwardOptions;
-  CLI::App* gpsForward = AddGpsForwardCommand(app, gpsForwardOptions);
+  CommandList commands;
+  AddCommands(app, commands);
 
   const std::vector<std::string> arguments = HoistDeviceOptions(SplitSimulateArguments(argc, argv));
   // Bad usage is answered in JSON too when --json was asked for.
@@ -145,30 +162,25 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return usage(first.substr(first.find(": ") + 2));
   }
   try {
-    app.parse(ArgumentsToParse(*plan, arguments));
+    app.parse(ArgumentsToParse(commands, arguments));
   } catch (const CLI::ParseError& e) {
-    // `set` with nothing to set is bad usage that shows its help, on stderr.
-    if (device.nothingToSet) {
-      app.exit(e, err, err);
-      return usage("set: nothing to set");
+    // A command's own bad usage that shows its help: the help on stderr.
+    for (const Command& command : commands) {
+      if (!command.helpAsBadUsage) continue;
+      if (const auto message = command.helpAsBadUsage()) {
+        app.exit(e, err, err);
+        return usage(*message);
+      }
     }
     // Help and version are "errors" with status 0; everything else is bad usage.
     const int status = app.exit(e, out, err);
     return status == 0 ? kExitOk : usage(e.what());
   }
 
-  if (plan->parsed()) return RunPlan(planOptions, std::cin, out);
-  if (decode->parsed()) return RunDecode(decodeOptions, std::cin, out, err);
-  if (auto status = updaterCommands.RunParsed(out, err)) return *status;
-  if (gpsForward->parsed()) return RunGpsForward(gpsForwardOptions, out, err);
-  const DeviceOptions& d = device.device;
-  if (commands.list->parsed()) return RunList(d, out, err);
-  if (commands.show->parsed()) return RunShow(d, out, err);
-  if (commands.set->parsed()) return RunSet(d, device.set, out, err);
-  if (commands.factory->parsed()) return RunFactory(d, out, err);
-  if (commands.blink->parsed()) return RunBlink(d, device.blink, out, err);
-  if (commands.registerWrite->parsed()) return RunRegisterWrite(d, device.reg, device.data, out, err);
-  return kExitUsage;
+  const auto parsed = std::find_if(commands.begin(), commands.end(),
+                                   [](const Command& command) { return command.parser->parsed(); });
+  if (parsed == commands.end()) return kExitUsage;
+  return parsed->run({std::cin, out, err});
 }
 
 }  // namespace cli

@@ -2,7 +2,13 @@
 
 #include <ostream>
 
+#include "cli/command.h"
+
 namespace cli {
+
+// Registers every command on `app` and adds it to `commands`, in the order
+// the help lists them.
+void AddCommands(CLI::App& app, CommandList& commands);
 
 // quorvel-cli with its arguments (argv[0] is the program name). Writes the
 // results to `out`, help and version to `out`, usage errors to `err`; `plan -`

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/command.h"
 #include "cli/exit_status.h"
 #include "core/gps/nav_decoder.h"
 
@@ -21,8 +22,8 @@ struct DecodeOptions {
   bool json = false;
 };
 
-// Registers the "decode" subcommand on `app`, filling `options` when parsed.
-CLI::App* AddDecodeCommand(CLI::App& app, DecodeOptions& options);
+// Registers the "decode" subcommand on `app` and adds it to `commands`.
+void AddDecodeCommand(CLI::App& app, CommandList& commands);
 
 // Runs the recorded UBX stream through the window's parser and decoder and
 // prints one line for each checksum-valid NAV-PVT, NAV-TIMEUTC, NAV-CLOCK and

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "cli/option_checks.h"
 #include "core/planner/number_format.h"
@@ -37,12 +39,38 @@ int TwoDigitsAt(std::string_view text, std::size_t at) {
   return digit(at) * 10 + digit(at + 1);
 }
 
+// "-11:45 to +12:00": the first and the last entry of the time-zone list,
+// without their "UTC ".
+std::string TimezoneRange() {
+  const auto offset = [](int entry) {
+    return core::settings::Caption(*core::settings::TimezoneOffsetAt(entry)).substr(4);
+  };
+  return offset(0) + " to " + offset(core::settings::kTimezoneOffsetCount - 1);
+}
+
+// "Factory defaults: 32mA, output on, 10 MHz".
+std::string FactoryDescription() {
+  return "Factory defaults: " + std::string(core::settings::Caption(core::settings::kFactoryDriveStrength)) +
+         ", output on, 10 MHz";
+}
+
+// What the device commands share: one set of device options (only one
+// command is parsed), and each command's own.
+struct DeviceCommandOptions {
+  DeviceOptions device;
+  SetOptions set;
+  std::string blink;          // on | off
+  std::string reg, data;      // register-write
+  bool nothingToSet = false;  // `set` was given nothing to set
+};
+
 const CLI::Validator kTimezone(
     [](std::string& text) {
       return ParseTimezoneOffset(text)
                  ? std::string()
                  : "not an entry of the time-zone list: give UTC or +HH:MM / -HH:MM in quarter "
-                   "hours from -11:45 to +12:00, e.g. +05:30 or -03:45";
+                   "hours from " +
+                       TimezoneRange() + ", e.g. +05:30 or -03:45";
     },
     "UTC|+HH:MM|-HH:MM");
 
@@ -108,23 +136,29 @@ std::optional<core::settings::TimezoneOffset> ParseTimezoneOffset(std::string_vi
   return offset;
 }
 
-DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options) {
-  DeviceCommands commands{};
+void AddDeviceCommands(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<DeviceCommandOptions>();
+  const auto add = [&](CLI::App* parser, std::function<int(const Streams&)> run) {
+    AddDeviceOptions(*parser, options->device);
+    commands.push_back({.parser = parser, .run = std::move(run)});
+    return parser;
+  };
 
-  commands.list =
-      app.add_subcommand("list", "List the attached devices: serial number, mode, firmware, access");
-  AddDeviceOptions(*commands.list, options.device);
+  add(app.add_subcommand("list", "List the attached devices: serial number, mode, firmware, access"),
+      [options](const Streams& streams) { return RunList(options->device, streams.out, streams.err); });
 
-  commands.show = app.add_subcommand("show", "Show a device's identity, settings and lock state");
-  AddDeviceOptions(*commands.show, options.device);
+  add(app.add_subcommand("show", "Show a device's identity, settings and lock state"),
+      [options](const Streams& streams) { return RunShow(options->device, streams.out, streams.err); });
 
-  CLI::App* set = commands.set =
+  CLI::App* set = add(
       app.add_subcommand("set",
                          "Change a device's settings, in this order: output, drive strength, timecode, then "
                          "the output frequency "
-                         "or the dividers and BW; answers with the settings read back");
-  AddDeviceOptions(*set, options.device);
-  SetOptions& s = options.set;
+                         "or the dividers and BW; answers with the settings read back"),
+      [options](const Streams& streams) {
+        return RunSet(options->device, options->set, streams.out, streams.err);
+      });
+  SetOptions& s = options->set;
   set->add_option("--output", s.output, "switch the output on or off")
       ->check(OneOf({"on", "off"}))
       ->option_text("on|off");
@@ -158,34 +192,42 @@ DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options) {
   frequency->excludes(dividers);
   // --frequency chooses its own BW with the dividers it finds.
   frequency->excludes(bw);
-  set->callback([&options] {
-    if (options.set.Any()) return;
-    options.nothingToSet = true;
+  // `set` with nothing to set is bad usage that shows its help.
+  set->callback([options] {
+    if (options->set.Any()) return;
+    options->nothingToSet = true;
     throw CLI::CallForHelp();
   });
+  commands.back().helpAsBadUsage = [options]() -> std::optional<std::string> {
+    if (!options->nothingToSet) return std::nullopt;
+    return "set: nothing to set";
+  };
 
-  commands.factory = app.add_subcommand("factory", "Factory defaults: 32mA, output on, 10 MHz");
-  AddDeviceOptions(*commands.factory, options.device);
+  add(app.add_subcommand("factory", FactoryDescription()),
+      [options](const Streams& streams) { return RunFactory(options->device, streams.out, streams.err); });
 
-  commands.blink = app.add_subcommand("blink", "Blink the device's LED, or stop it");
-  AddDeviceOptions(*commands.blink, options.device);
-  commands.blink->add_option("STATE", options.blink, "on or off")
+  CLI::App* blink = add(app.add_subcommand("blink", "Blink the device's LED, or stop it"),
+                        [options](const Streams& streams) {
+                          return RunBlink(options->device, options->blink, streams.out, streams.err);
+                        });
+  blink->add_option("STATE", options->blink, "on or off")
       ->required()
       ->check(OneOf({"on", "off"}))
       ->option_text("on|off");
 
-  commands.registerWrite =
-      app.add_subcommand("register-write", "Write one byte into a register of the device");
-  AddDeviceOptions(*commands.registerWrite, options.device);
-  commands.registerWrite->add_option("REG", options.reg, "register: 0 to 255, or &H00 to &HFF")
+  CLI::App* registerWrite =
+      add(app.add_subcommand("register-write", "Write one byte into a register of the device"),
+          [options](const Streams& streams) {
+            return RunRegisterWrite(options->device, options->reg, options->data, streams.out, streams.err);
+          });
+  registerWrite->add_option("REG", options->reg, "register: 0 to 255, or &H00 to &HFF")
       ->required()
       ->check(NonEmpty())
       ->option_text("BYTE");
-  commands.registerWrite->add_option("DATA", options.data, "value: 0 to 255, or &H00 to &HFF")
+  registerWrite->add_option("DATA", options->data, "value: 0 to 255, or &H00 to &HFF")
       ->required()
       ->check(NonEmpty())
       ->option_text("BYTE");
-  return commands;
 }
 
 }  // namespace cli

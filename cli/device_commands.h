@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command.h"
 #include "cli/device_options.h"
 #include "core/planner/pll_layout.h"
 #include "core/settings/fixed_lists.h"
@@ -52,24 +53,9 @@ struct SetOptions {
   }
 };
 
-struct DeviceCommandOptions {
-  DeviceOptions device;
-  SetOptions set;
-  std::string blink;          // on | off
-  std::string reg, data;      // register-write
-  bool nothingToSet = false;  // `set` was given nothing to set: its help, as bad usage
-};
-
-// The commands that talk to a device, each registered on `app`.
-struct DeviceCommands {
-  CLI::App* list;
-  CLI::App* show;
-  CLI::App* set;
-  CLI::App* factory;
-  CLI::App* blink;
-  CLI::App* registerWrite;
-};
-DeviceCommands AddDeviceCommands(CLI::App& app, DeviceCommandOptions& options);
+// Registers list, show, set, factory, blink and register-write on `app`, in
+// this order, and adds them to `commands`.
+void AddDeviceCommands(CLI::App& app, CommandList& commands);
 
 int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err);
 int RunShow(const DeviceOptions& options, std::ostream& out, std::ostream& err);

@@ -128,7 +128,9 @@ int Forward(OpenDevice& device, Outlet& outlet, std::ostream& err) {
 
 }  // namespace
 
-CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
+void AddGpsForwardCommand(CLI::App& app, CommandList& commands) {
+  const auto shared = std::make_shared<GpsForwardOptions>();
+  GpsForwardOptions& options = *shared;
   CLI::App* command = app.add_subcommand(
       "gps-forward", "Forward the device's GPS receiver to a pseudo-terminal or TCP clients, e.g. for gpsd");
   AddDeviceOptions(*command, options.device);
@@ -163,7 +165,9 @@ CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options) {
       "sent to the device.\n"
       "Then: gpsd -N -n tcp://127.0.0.1:PORT, or gpsd -N -n /dev/pts/N (gpsd gives chrony no time from a\n"
       "pseudo-terminal: use --listen for a time server)");
-  return command;
+  commands.push_back({.parser = command, .run = [shared](const Streams& streams) {
+                        return RunGpsForward(*shared, streams.out, streams.err);
+                      }});
 }
 
 int RunGpsForward(const GpsForwardOptions& options, std::ostream& out, std::ostream& err) {

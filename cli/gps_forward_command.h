@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/command.h"
 #include "cli/device_options.h"
 
 namespace CLI {
@@ -18,8 +19,8 @@ struct GpsForwardOptions {
   std::string listen;  // ADDRESS:PORT
 };
 
-// Registers the "gps-forward" subcommand on `app`, filling `options` when parsed.
-CLI::App* AddGpsForwardCommand(CLI::App& app, GpsForwardOptions& options);
+// Registers the "gps-forward" subcommand on `app` and adds it to `commands`.
+void AddGpsForwardCommand(CLI::App& app, CommandList& commands);
 
 // Opens the device as the window does and forwards its receiver's valid UBX
 // frames to a pseudo-terminal or to TCP clients until SIGINT, SIGTERM or

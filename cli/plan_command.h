@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command.h"
 #include "cli/exit_status.h"
 #include "core/planner/plan.h"
 
@@ -20,8 +21,9 @@ struct PlanOptions {
   bool json = false;
 };
 
-// Registers the "plan" subcommand on `app`, filling `options` when parsed.
-CLI::App* AddPlanCommand(CLI::App& app, PlanOptions& options);
+// Registers the "plan" subcommand on `app` and adds it to `commands`; its
+// arguments are arranged by ArgumentsToParse.
+void AddPlanCommand(CLI::App& app, CommandList& commands);
 
 // The arguments after the program name (given in order), returned in the
 // reversed order that CLI::App::parse(std::vector<std::string>&&) takes. When the subcommand is

@@ -5,9 +5,11 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "cli/device_options.h"
 #include "cli/option_checks.h"
 #include "cli/plan_command.h"
 #include "cli/progress_printer.h"
@@ -153,47 +155,26 @@ class Run {
   std::unique_ptr<core::updater::UpdaterSession> m_session;
 };
 
-}  // namespace
+// What the three commands share: one set of device options (only one
+// command is parsed), and each command's own.
+struct UpdaterOptions {
+  DeviceOptions device;
+  std::string image;         // update
+  std::string serialNumber;  // set-serial
+};
 
-UpdaterCommands::UpdaterCommands(CLI::App& app) {
-  m_update = app.add_subcommand("update", "Send a firmware image to the device (as the quorvel window does)");
-  m_update->add_option("--image", m_image, "The firmware image (default: quorvel.bin beside quorvel-cli)")
-      ->check(NonEmpty())
-      ->option_text("FILE");
-  AddDeviceOptions(*m_update, m_device);
-  m_bootloader =
-      app.add_subcommand("bootloader", "Switch the device to its bootloader (Force Bootloader Mode)");
-  AddDeviceOptions(*m_bootloader, m_device);
-  m_setSerial = app.add_subcommand("set-serial", "Write a six-character serial number into the device");
-  m_setSerial->add_option("SN", m_serialNumber, "The new serial number: six printable ASCII characters")
-      ->required()
-      ->option_text("REQUIRED");
-  AddDeviceOptions(*m_setSerial, m_device);
-}
-
-std::optional<int> UpdaterCommands::RunParsed(std::ostream& out, std::ostream& err) {
-  if (!m_update->parsed() && !m_bootloader->parsed() && !m_setSerial->parsed()) return std::nullopt;
-  if (const std::string problem = UsageProblem(m_device); !problem.empty()) {
-    return Reply(m_device.json, out, err).Fail(Failure::Usage, problem);
-  }
-  if (m_update->parsed()) return RunUpdate(out, err);
-  if (m_bootloader->parsed()) return RunBootloader(out, err);
-  if (m_setSerial->parsed()) return RunSetSerial(out, err);
-  return std::nullopt;
-}
-
-int UpdaterCommands::RunUpdate(std::ostream& out, std::ostream& err) {
+int RunUpdate(const UpdaterOptions& options, std::ostream& out, std::ostream& err) {
   // The image first: a file that cannot be sent touches no device.
-  const auto image = core::updater::LoadFirmwareImage(m_image.empty() ? DefaultImage() : m_image);
+  const auto image = core::updater::LoadFirmwareImage(options.image.empty() ? DefaultImage() : options.image);
   if (!image.Sendable())
-    return Reply(m_device.json, out, err).Fail(Failure::BadImage, core::updater::DescribeImage(image));
-  Run run(m_device, out, err);
+    return Reply(options.device.json, out, err).Fail(Failure::BadImage, core::updater::DescribeImage(image));
+  Run run(options.device, out, err);
   int status = kExitOk;
   if (!run.Connect(status)) return status;
   const bool terminal = &out == &std::cout && isatty(STDOUT_FILENO) == 1;
-  ProgressPrinter printer(out, m_device.json ? ProgressStyle::Json
-                               : terminal    ? ProgressStyle::Bar
-                                             : ProgressStyle::Lines);
+  ProgressPrinter printer(out, options.device.json ? ProgressStyle::Json
+                               : terminal          ? ProgressStyle::Bar
+                                                   : ProgressStyle::Lines);
   if (run.Session().StartUpgrade(image) != Start::Started) {
     return run.Report(Failure::BadImage, run.Session().View().problem);
   }
@@ -207,8 +188,8 @@ int UpdaterCommands::RunUpdate(std::ostream& out, std::ostream& err) {
   return run.Report(Failure::DeviceFailed, view.problem);
 }
 
-int UpdaterCommands::RunBootloader(std::ostream& out, std::ostream& err) {
-  Run run(m_device, out, err);
+int RunBootloader(const UpdaterOptions& options, std::ostream& out, std::ostream& err) {
+  Run run(options.device, out, err);
   int status = kExitOk;
   if (!run.Connect(status)) return status;
   run.Session().StartForceBootloader();
@@ -219,19 +200,20 @@ int UpdaterCommands::RunBootloader(std::ostream& out, std::ostream& err) {
   return run.Report(Failure::DeviceFailed, run.Session().View().problem);
 }
 
-int UpdaterCommands::RunSetSerial(std::ostream& out, std::ostream& err) {
-  if (const std::string problem = core::updater::SerialNumberProblem(m_serialNumber); !problem.empty()) {
-    return Reply(m_device.json, out, err)
-        .Fail(Failure::Usage, "set-serial " + m_serialNumber + ": " + problem);
+int RunSetSerial(const UpdaterOptions& options, std::ostream& out, std::ostream& err) {
+  if (const std::string problem = core::updater::SerialNumberProblem(options.serialNumber);
+      !problem.empty()) {
+    return Reply(options.device.json, out, err)
+        .Fail(Failure::Usage, "set-serial " + options.serialNumber + ": " + problem);
   }
-  if (m_serialNumber.size() > core::updater::kSerialNumberLength) {
+  if (options.serialNumber.size() > core::updater::kSerialNumberLength) {
     err << "quorvel-cli: set-serial: a serial number has six characters; only "
-        << m_serialNumber.substr(0, core::updater::kSerialNumberLength) << " is sent\n";
+        << options.serialNumber.substr(0, core::updater::kSerialNumberLength) << " is sent\n";
   }
-  Run run(m_device, out, err);
+  Run run(options.device, out, err);
   int status = kExitOk;
   if (!run.Connect(status)) return status;
-  run.Session().StartSetSerialNumber(m_serialNumber);
+  run.Session().StartSetSerialNumber(options.serialNumber);
   RunFlow(run.Session(), run.Clock(), [](const core::updater::ViewState&) {});
   const core::updater::SerialNumberResult& result = run.Session().LastSerialNumber();
   if (!result.delivered) {
@@ -250,6 +232,41 @@ int UpdaterCommands::RunSetSerial(std::ostream& out, std::ostream& err) {
   return run.Report(Failure::DeviceFailed, "The serial-number report for " + result.sent +
                                                " was sent, but the device still reports the serial number " +
                                                *result.readBack + ".");
+}
+
+}  // namespace
+
+void AddUpdaterCommands(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<UpdaterOptions>();
+  // The device options' problems are bad usage before anything is touched.
+  const auto add = [&](CLI::App* parser, int (*run)(const UpdaterOptions&, std::ostream&, std::ostream&)) {
+    commands.push_back(
+        {.parser = parser, .run = [options, run](const Streams& streams) {
+           if (const std::string problem = UsageProblem(options->device); !problem.empty()) {
+             return Reply(options->device.json, streams.out, streams.err).Fail(Failure::Usage, problem);
+           }
+           return run(*options, streams.out, streams.err);
+         }});
+    return parser;
+  };
+  CLI::App* update =
+      add(app.add_subcommand("update", "Send a firmware image to the device (as the quorvel window does)"),
+          &RunUpdate);
+  update
+      ->add_option("--image", options->image, "The firmware image (default: quorvel.bin beside quorvel-cli)")
+      ->check(NonEmpty())
+      ->option_text("FILE");
+  AddDeviceOptions(*update, options->device);
+  CLI::App* bootloader =
+      add(app.add_subcommand("bootloader", "Switch the device to its bootloader (Force Bootloader Mode)"),
+          &RunBootloader);
+  AddDeviceOptions(*bootloader, options->device);
+  CLI::App* setSerial = add(
+      app.add_subcommand("set-serial", "Write a six-character serial number into the device"), &RunSetSerial);
+  setSerial->add_option("SN", options->serialNumber, "The new serial number: six printable ASCII characters")
+      ->required()
+      ->option_text("REQUIRED");
+  AddDeviceOptions(*setSerial, options->device);
 }
 
 }  // namespace cli

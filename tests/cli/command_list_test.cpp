@@ -1,0 +1,41 @@
+// The command list: every subcommand of quorvel-cli is registered once, with
+// what runs it, in the order the help lists them.
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+
+namespace {
+
+TEST(CommandList, EverySubcommandOnTheParserIsListedWithItsRun) {
+  CLI::App app;
+  cli::CommandList commands;
+  cli::AddCommands(app, commands);
+
+  std::vector<std::string> listed, arranging, helpAsBadUsage;
+  for (const cli::Command& command : commands) {
+    ASSERT_NE(command.parser, nullptr);
+    const std::string& name = command.parser->get_name();
+    EXPECT_TRUE(command.run) << name;
+    listed.push_back(name);
+    if (command.arrangeArguments) arranging.push_back(name);
+    if (command.helpAsBadUsage) helpAsBadUsage.push_back(name);
+  }
+  std::vector<std::string> onTheParser;
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+    onTheParser.push_back(command->get_name());
+
+  EXPECT_EQ(listed, onTheParser);
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"plan", "list", "show", "set", "factory", "blink", "register-write",
+                                      "decode", "update", "bootloader", "set-serial", "gps-forward"}));
+  // The two commands with a rule of their own: plan's frequencies that start
+  // with '-', set with nothing to set.
+  EXPECT_EQ(arranging, std::vector<std::string>{"plan"});
+  EXPECT_EQ(helpAsBadUsage, std::vector<std::string>{"set"});
+}
+
+}  // namespace
