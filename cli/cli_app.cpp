@@ -13,6 +13,7 @@
 #include "cli/gps_forward_command.h"
 #include "cli/plan_command.h"
 #include "cli/reply.h"
+#include "cli/status_command.h"
 #include "cli/updater_commands.h"
 
 namespace cli {
@@ -125,6 +126,7 @@ class HelpFormatter final : public CLI::Formatter {
 void AddCommands(CLI::App& app, CommandList& commands) {
   AddPlanCommand(app, commands);
   AddDeviceCommands(app, commands);
+  AddStatusCommand(app, commands);
   AddDecodeCommand(app, commands);
   AddUpdaterCommands(app, commands);
   AddGpsForwardCommand(app, commands);

@@ -33,6 +33,8 @@ std::string_view FailureName(Failure failure) {
       return "output_failed";
     case Failure::StateNotSaved:
       return "state_not_saved";
+    case Failure::Timeout:
+      return "timeout";
   }
   return "device_failed";
 }

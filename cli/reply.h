@@ -27,6 +27,7 @@ enum class Failure {
   ReadFailed,      // what was to be read (the settings, a file) could not be
   OutputFailed,    // where the answer goes (a pseudo-terminal, a port) could not be made
   StateNotSaved,   // the simulated devices' state (or their log) could not be written at the end
+  Timeout,         // what was waited for did not arrive in time
 };
 
 std::string_view FailureName(Failure failure);  // "usage", "no_device", ...

@@ -29,9 +29,9 @@ TEST(CommandList, EverySubcommandOnTheParserIsListedWithItsRun) {
     onTheParser.push_back(command->get_name());
 
   EXPECT_EQ(listed, onTheParser);
-  EXPECT_EQ(listed,
-            (std::vector<std::string>{"plan", "list", "show", "set", "factory", "blink", "register-write",
-                                      "decode", "update", "bootloader", "set-serial", "gps-forward"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"plan", "list", "show", "set", "factory", "blink",
+                                              "register-write", "status", "decode", "update", "bootloader",
+                                              "set-serial", "gps-forward"}));
   // The two commands with a rule of their own: plan's frequencies that start
   // with '-', set with nothing to set.
   EXPECT_EQ(arranging, std::vector<std::string>{"plan"});

@@ -34,6 +34,7 @@ refusing = simulation("refusing", [{"reenumeration_ms": 0, "record_write_ms": 0,
 leaving = simulation("leaving", [{"unplug_at_ms": 600}])
 empty = os.path.join(folder, "empty.bin")
 open(empty, "wb").close()
+silent = simulation("silent", [{"ubx_replay": empty}])
 # A state file that a first run writes, then read-only: the next run cannot save it.
 read_only = os.path.join(folder, "read_only_state.json")
 if os.path.exists(read_only):
@@ -57,6 +58,7 @@ SUCCESSES = [
     ("update", ["update", "--json", quick, "--image", image], 0, ["updaterProgress", "updaterResult"]),
     ("bootloader", ["bootloader", "--json", quick], 0, ["updaterResult"]),
     ("set-serial", ["set-serial", "QV1234", "--json", "--simulate"], 0, ["updaterResult"]),
+    ("status", ["status", "--json", "--simulate"], 0, ["status"]),
 ]
 # (kind, arguments): each ends with that failure.
 FAILURES = [
@@ -76,6 +78,7 @@ FAILURES = [
     ("output_failed", ["gps-forward", "--json", "--simulate", "--listen", "192.0.2.1:2947"]),
     ("state_not_saved", ["blink", "on", "--json", "--simulate", "--simulation-state", read_only]),
     ("state_not_saved", ["bootloader", "--json", "--simulate", "--simulation-state", read_only]),
+    ("timeout", ["status", "--json", silent, "--timeout", "0.5"]),
 ]
 
 problems = []
@@ -131,6 +134,18 @@ try:
 finally:
     forward.terminate()
     forward.wait(timeout=30)
+
+# status --watch: a line per NAV-PVT (one a second) until SIGTERM, which ends it by that signal.
+watch = subprocess.Popen([cli, "status", "--watch", "--json", "--simulate"], stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True)
+try:
+    for i in range(2):
+        check(f"status --watch line {i + 1}", watch.stdout.readline(), "status")
+finally:
+    watch.terminate()
+    watch.wait(timeout=30)
+if watch.returncode != -15:
+    problems.append(f"status --watch: exit status {watch.returncode} after SIGTERM, expected -15")
 
 for problem in problems:
     print(problem)

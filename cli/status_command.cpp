@@ -1,0 +1,324 @@
+#include "cli/status_command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <span>
+#include <sstream>
+
+#include "cli/exit_status.h"
+#include "cli/reply.h"
+#include "cli/terminal_text.h"
+#include "core/gps/overloaded.h"
+#include "core/link/little_endian.h"
+#include "core/settings/identity_text.h"
+#include "platform/fd_wait.h"
+#include "platform/termination_signals.h"
+
+namespace cli {
+namespace {
+
+namespace signals = platform::termination_signals;
+using Json = nlohmann::ordered_json;
+
+constexpr double kMaxTimeoutSeconds = 3600;
+
+const CLI::Validator kTimeout(
+    [](std::string& text) {
+      double seconds = 0;
+      std::istringstream in(text);
+      if (!(in >> seconds) || !in.eof() || !(seconds > 0) || seconds > kMaxTimeoutSeconds) {
+        return std::string("is not a number of seconds above 0 and up to 3600");
+      }
+      return std::string();
+    },
+    "S");
+
+// A UBX frame: sync, class, id, length, payload, checksum.
+constexpr std::size_t kFrameHeader = 6;
+constexpr std::size_t kFrameOverhead = 8;
+// NAV-PVT's fields that the window's captions leave out, and the decoder's minimum payload.
+constexpr std::size_t kPvtFixType = 20;
+constexpr std::size_t kPvtSatellites = 23;
+constexpr std::size_t kPvtLongitude = 24;
+constexpr std::size_t kPvtLatitude = 28;
+constexpr std::size_t kPvtHeight = 32;
+constexpr std::size_t kPvtNeeded = 36;
+
+// The payloads of the NAV-PVT frames the decoder took, in stream order.
+std::vector<std::span<const std::uint8_t>> PvtPayloads(std::span<const std::uint8_t> frames) {
+  std::vector<std::span<const std::uint8_t>> payloads;
+  for (std::size_t at = 0; frames.size() - at >= kFrameOverhead;) {
+    const std::size_t length = core::link::GetLittleEndian(frames, at + 4, 2);
+    if (frames[at + 2] == 0x01 && frames[at + 3] == 0x07 && length >= kPvtNeeded) {
+      payloads.push_back(frames.subspan(at + kFrameHeader, length));
+    }
+    at += kFrameOverhead + length;
+  }
+  return payloads;
+}
+
+std::int32_t I32(std::span<const std::uint8_t> payload, std::size_t at) {
+  return static_cast<std::int32_t>(core::link::GetLittleEndian(payload, at, 4));
+}
+
+std::string FixCaption(std::uint8_t fixType) {
+  static constexpr std::array<const char*, 6> kCaptions{"no fix", "dead reckoning only",     "2D",
+                                                        "3D",     "GNSS and dead reckoning", "time only"};
+  return fixType < kCaptions.size() ? kCaptions[fixType] : "type " + std::to_string(fixType);
+}
+
+Json FixWord(std::uint8_t fixType) {
+  static constexpr std::array<const char*, 6> kWords{"none", "dead_reckoning",      "2d",
+                                                     "3d",   "gnss_dead_reckoning", "time_only"};
+  return fixType < kWords.size() ? Json(kWords[fixType]) : Json(nullptr);
+}
+
+std::string Firmware(std::uint16_t versionNumber) {
+  return Trimmed(core::settings::VersionCaption(versionNumber));
+}
+
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : std::string(separator)) + part;
+  return text;
+}
+
+template <typename T, typename F>
+Json OrNull(const std::optional<T>& value, F&& of) {
+  return value ? Json(of(*value)) : Json(nullptr);
+}
+
+}  // namespace
+
+std::vector<std::string_view> StatusView::Missing() const {
+  std::vector<std::string_view> missing;
+  if (!lock) missing.push_back("the lock indicators");
+  if (!fix) missing.push_back("NAV-PVT");
+  if (!satellitesSeen) missing.push_back("NAV-SVINFO");
+  if (!clock) missing.push_back("NAV-CLOCK");
+  return missing;
+}
+
+std::vector<std::string> StatusLines(const StatusView& view, bool identity) {
+  std::vector<std::string> lines;
+  if (identity) {
+    lines.push_back("Serial number: " + TerminalText(view.serial));
+    lines.push_back("Firmware version: " + Firmware(view.versionNumber));
+  }
+  if (view.lock) {
+    lines.emplace_back(view.lock->noGpsSignal ? "No GPS signal" : "GPS signal OK");
+    lines.emplace_back(view.lock->noPllLock ? "No PLL lock" : "PLL lock OK");
+  }
+  if (view.fix) lines.push_back("Fix: " + FixCaption(view.fix->fixType));
+  if (view.fix || view.satellitesSeen) {
+    std::string satellites = "Satellites: ";
+    if (view.fix) satellites += std::to_string(view.fix->satellitesUsed) + " used";
+    if (view.fix && view.satellitesSeen) satellites += " of ";
+    if (view.satellitesSeen) satellites += std::to_string(*view.satellitesSeen) + " seen";
+    lines.push_back(satellites);
+  }
+  if (view.fix) {
+    lines.push_back(view.fix->fixType == 0 ? "Position: unknown" : view.fix->update.position);
+    lines.push_back(view.fix->update.utc);
+  }
+  if (view.clock) {
+    lines.push_back("Clock drift: " + std::to_string(view.clock->drift) + " ns/s");
+    lines.push_back("Clock accuracy: " + std::to_string(view.clock->accuracy) + " ps/s");
+  }
+  return lines;
+}
+
+nlohmann::ordered_json StatusJson(const StatusView& view) {
+  Json json;
+  json["serial"] = JsonText(view.serial);
+  json["firmware"] = Firmware(view.versionNumber);
+  json["version_number"] = view.versionNumber;
+  json["gps_signal_lost"] = OrNull(view.lock, [](const auto& lock) { return lock.noGpsSignal; });
+  json["pll_lock_lost"] = OrNull(view.lock, [](const auto& lock) { return lock.noPllLock; });
+  const auto& fix = view.fix;
+  json["fix_type"] = OrNull(fix, [](const StatusFix& f) { return f.fixType; });
+  json["fix"] = fix ? FixWord(fix->fixType) : Json(nullptr);
+  json["satellites_used"] = OrNull(fix, [](const StatusFix& f) { return f.satellitesUsed; });
+  json["satellites_seen"] = OrNull(view.satellitesSeen, [](std::size_t seen) { return seen; });
+  const std::optional<StatusFix> located = fix && fix->fixType != 0 ? fix : std::nullopt;
+  json["latitude"] = OrNull(located, [](const StatusFix& f) { return f.latitude / 1e7; });
+  json["longitude"] = OrNull(located, [](const StatusFix& f) { return f.longitude / 1e7; });
+  json["height_m"] = OrNull(located, [](const StatusFix& f) { return f.height / 1e3; });
+  json["utc"] =
+      fix && fix->update.clockTime ? Json(core::gps::IsoText(*fix->update.clockTime)) : Json(nullptr);
+  json["clock_drift"] = OrNull(view.clock, [](const auto& clock) { return clock.drift; });
+  json["clock_accuracy"] = OrNull(view.clock, [](const auto& clock) { return clock.accuracy; });
+  return Ok(json);
+}
+
+StatusRounds::StatusRounds(core::session::DeviceSession& session, StatusView& view, std::ostream& notes)
+    : m_session(session),
+      m_view(view),
+      m_notes(notes),
+      m_poller(session, [] { return core::gps::DecodeOptions{}; }) {}
+
+std::chrono::milliseconds StatusRounds::Round(const std::function<void()>& onFix) {
+  const core::session::PollResult result =
+      m_poller.Tick([this](const core::link::ScanResult&) { return m_view.serial; });
+  if (result.read) {
+    Take(*result.read, onFix);
+    return kReportsFlowing;
+  }
+  if (result.dropped) {
+    m_notes << "quorvel-cli status: device " << TerminalText(m_view.serial)
+            << " is gone; waiting for it to come back\n";
+  }
+  if (result.reopen == core::link::FindOutcome::Opened) {
+    const auto state = m_session.ReadDeviceSettings();
+    m_notes << "quorvel-cli status: device " << TerminalText(m_view.serial) << " is back"
+            << (state && state->block ? "" : ", but its settings could not be read") << "\n";
+    return kReportsFlowing;
+  }
+  return kDeviceAway;
+}
+
+void StatusRounds::Take(const core::gps::StreamRead& read, const std::function<void()>& onFix) {
+  if (read.lockStatus) m_view.lock = read.lockStatus;
+  const auto payloads = PvtPayloads(read.frames);
+  std::size_t nextPvt = 0;
+  for (const core::gps::StreamMessage& message : read.messages) {
+    std::visit(core::gps::Overloaded{[](const std::monostate&) {}, [](const core::gps::TimeUtcUpdate&) {},
+                                     [](const core::gps::ShortPayload&) {},
+                                     [&](const core::gps::PvtUpdate& pvt) {
+                                       if (nextPvt >= payloads.size()) return;
+                                       const auto payload = payloads[nextPvt++];
+                                       m_view.fix = StatusFix{pvt,
+                                                              payload[kPvtFixType],
+                                                              payload[kPvtSatellites],
+                                                              I32(payload, kPvtLatitude),
+                                                              I32(payload, kPvtLongitude),
+                                                              I32(payload, kPvtHeight)};
+                                       if (onFix) onFix();
+                                     },
+                                     [&](const core::gps::ClockReading& clock) { m_view.clock = clock; },
+                                     [&](const core::gps::SatelliteBars& svinfo) {
+                                       m_view.satellitesSeen = svinfo.bars.size();
+                                     }},
+               message.event);
+    // The drift went to the device: its settings are read again, as the window does.
+    if (message.clockDrift) (void)m_session.ReadDeviceSettings();
+  }
+}
+
+StatusEnd WaitForStatus(core::session::DeviceSession& session, StatusView& view,
+                        std::chrono::microseconds timeout, const StatusPace& pace, bool json,
+                        std::ostream& out, std::ostream& err) {
+  StatusRounds rounds(session, view, err);
+  const std::chrono::microseconds deadline = pace.clock.Now() + timeout;
+  while (true) {
+    if (const int signal = pace.caughtSignal()) return {kExitFailed, signal};
+    const std::chrono::milliseconds wait = rounds.Round();
+    const std::vector<std::string_view> missing = view.Missing();
+    if (missing.empty()) {
+      if (json) {
+        out << JsonLine(StatusJson(view)) << "\n";
+      } else {
+        for (const std::string& line : StatusLines(view, true)) out << line << "\n";
+      }
+      return {kExitOk, 0};
+    }
+    const std::chrono::microseconds now = pace.clock.Now();
+    if (now >= deadline) {
+      if (!json) {
+        for (const std::string& line : StatusLines(view, true)) out << line << "\n";
+      }
+      std::ostringstream message;
+      message << "no complete status within " << std::chrono::duration<double>(timeout).count() << " s: ";
+      for (std::size_t i = 0; i < missing.size(); ++i) message << (i ? ", " : "") << missing[i];
+      message << " did not arrive";
+      return {Reply(json, out, err, "quorvel-cli status").Fail(Failure::Timeout, message.str()), 0};
+    }
+    pace.pause(std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
+  }
+}
+
+StatusEnd WatchStatus(core::session::DeviceSession& session, StatusView& view, const StatusPace& pace,
+                      bool json, std::ostream& out, std::ostream& err) {
+  StatusRounds rounds(session, view, err);
+  if (!json) {
+    for (const std::string& line : StatusLines(view, true)) out << line << "\n";
+    out.flush();
+  }
+  const auto line = [&] {
+    if (json) {
+      out << JsonLine(StatusJson(view)) << std::endl;
+    } else {
+      out << Joined(StatusLines(view, false), "; ") << std::endl;
+    }
+  };
+  while (true) {
+    if (const int signal = pace.caughtSignal()) return {kExitOk, signal};
+    pace.pause(rounds.Round(line));
+  }
+}
+
+void AddStatusCommand(CLI::App& app, CommandList& commands) {
+  const auto shared = std::make_shared<StatusOptions>();
+  StatusOptions& options = *shared;
+  CLI::App* command = app.add_subcommand(
+      "status",
+      "Show the GPS lock of a device: lock indicators, fix, satellites, position, UTC, clock drift");
+  AddDeviceOptions(*command, options.device);
+  auto* watch = command->add_flag("--watch", options.watch,
+                                  "print a line for every NAV-PVT (one a second) until SIGINT or SIGTERM");
+  command
+      ->add_option("--timeout", options.timeoutSeconds,
+                   "without --watch: wait at most S seconds for a complete status (default 30, up to 3600)")
+      ->check(kTimeout)
+      ->excludes(watch)
+      ->option_text("S");
+  command->footer(
+      "Opens the device as the configuration window does (so that its receiver sends NAV-PVT, NAV-SVINFO\n"
+      "and NAV-CLOCK) and waits for a complete status: the lock indicators of the input reports, one\n"
+      "NAV-PVT (fix, satellites used, position, UTC), one NAV-SVINFO (satellites seen) and one NAV-CLOCK\n"
+      "(clock drift and its accuracy), then prints it with the device's serial number and firmware.\n"
+      "When the time runs out it prints what arrived, says what did not, and exits with 1. Passes the\n"
+      "clock drift to the device as the window does, waits for the device when it is unplugged (without\n"
+      "--watch, until the time runs out), and ends on SIGINT or SIGTERM as the window's close does.");
+  commands.push_back({.parser = command, .run = [shared](const Streams& streams) {
+                        return RunStatus(*shared, streams.out, streams.err);
+                      }});
+}
+
+int RunStatus(const StatusOptions& options, std::ostream& out, std::ostream& err) {
+  Reply reply(options.device.json, out, err);
+  if (const std::string problem = UsageProblem(options.device); !problem.empty()) {
+    return reply.Fail(Failure::Usage, problem);
+  }
+  if (!signals::Install()) {
+    err << "quorvel-cli status: cannot set up the handling of termination signals\n";
+    return kExitFailed;
+  }
+  StatusEnd end;
+  {
+    // Closed (as the window's close) before the process ends by a signal.
+    const std::unique_ptr<OpenDevice> device = OpenDevice::Open(options.device, reply);
+    if (!device) return reply.Status();
+    StatusView view;
+    view.serial = device->Serial();
+    view.versionNumber = device->State().versionNumber;
+    platform::SteadyClock clock;
+    const StatusPace pace{clock,
+                          [](std::chrono::milliseconds wait) {
+                            const platform::WaitFd fds[] = {{signals::ReadFd(), false}};
+                            platform::WaitForAny(fds, wait);
+                          },
+                          signals::Caught};
+    const auto timeout = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::duration<double>(options.timeoutSeconds));
+    end = options.watch
+              ? WatchStatus(device->Session(), view, pace, options.device.json, out, err)
+              : WaitForStatus(device->Session(), view, timeout, pace, options.device.json, out, err);
+  }
+  if (end.signal != 0) signals::EndBySignal(end.signal);
+  return end.status;
+}
+
+}  // namespace cli

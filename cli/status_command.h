@@ -1,0 +1,122 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/device_options.h"
+#include "core/gps/input_reports.h"
+#include "core/gps/nav_decoder.h"
+#include "core/session/device_session.h"
+#include "core/session/poller.h"
+#include "platform/clock.h"
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+struct StatusOptions {
+  DeviceOptions device;
+  bool watch = false;
+  double timeoutSeconds = 30;  // without watch: how long to wait for a complete status
+};
+
+// Registers the "status" subcommand on `app` and adds it to `commands`.
+void AddStatusCommand(CLI::App& app, CommandList& commands);
+
+// The fix of one NAV-PVT: the window's captions and the fields they leave out.
+struct StatusFix {
+  core::gps::PvtUpdate update;
+  std::uint8_t fixType = 0;  // 0 no fix, 1 dead reckoning, 2 2D, 3 3D, 4 GNSS and dead reckoning, 5 time only
+  std::uint8_t satellitesUsed = 0;
+  std::int32_t latitude = 0;   // 1e-7 degrees
+  std::int32_t longitude = 0;  // 1e-7 degrees
+  std::int32_t height = 0;     // mm above the ellipsoid
+};
+
+// What the device and its receiver reported last; each part empty until it arrives.
+struct StatusView {
+  std::string serial;  // Latin-1, as the device reports it
+  std::uint16_t versionNumber = 0;
+  std::optional<core::gps::LockStatus> lock;
+  std::optional<StatusFix> fix;                  // NAV-PVT
+  std::optional<std::size_t> satellitesSeen;     // NAV-SVINFO: satellites above the horizon
+  std::optional<core::gps::ClockReading> clock;  // NAV-CLOCK
+
+  // What has not arrived, in the order of the output ("NAV-PVT", ...); empty when complete.
+  std::vector<std::string_view> Missing() const;
+};
+
+// The status as "caption: value" lines, the device's identity first when asked;
+// a part that has not arrived gives no line.
+std::vector<std::string> StatusLines(const StatusView& view, bool identity);
+// The status as JSON (with "ok"; null for what has not arrived).
+nlohmann::ordered_json StatusJson(const StatusView& view);
+
+// The rounds of `status` on the window's poller: each read's lock indicators
+// and messages go into the view, each NAV-CLOCK's drift to the device (then
+// the settings read, as the window does); a lost device is looked for by its
+// serial number every round and read back once found (which switches the
+// receiver's messages on again). Its loss and return are said once each on `notes`.
+class StatusRounds {
+ public:
+  static constexpr std::chrono::milliseconds kReportsFlowing{10};
+  static constexpr std::chrono::milliseconds kDeviceAway{250};
+
+  // `session` is open on the device `view.serial` and its settings were read back.
+  StatusRounds(core::session::DeviceSession& session, StatusView& view, std::ostream& notes);
+
+  // One round; calls `onFix` after each NAV-PVT, with the view as it then
+  // stands. Returns how long to wait for the next round.
+  std::chrono::milliseconds Round(const std::function<void()>& onFix = {});
+
+ private:
+  void Take(const core::gps::StreamRead& read, const std::function<void()>& onFix);
+
+  core::session::DeviceSession& m_session;
+  StatusView& m_view;
+  std::ostream& m_notes;
+  core::session::Poller m_poller;
+};
+
+// How the rounds wait: the clock that measures the timeout, the pause between
+// rounds and the termination signal caught (0: none). The program waits on
+// the machine's clock and the signal pipe, a test on a ManualClock.
+struct StatusPace {
+  platform::Clock& clock;
+  std::function<void(std::chrono::milliseconds)> pause;
+  std::function<int()> caughtSignal;
+};
+
+// How a run of the rounds ended: its exit status, or the signal that ended it.
+struct StatusEnd {
+  int status = 0;
+  int signal = 0;  // not 0: a termination signal came first; close, then end by it
+};
+
+// Without --watch: rounds until the view is complete, then prints it; when
+// `timeout` passes first, prints what arrived and fails with the kind
+// "timeout", naming what did not arrive.
+StatusEnd WaitForStatus(core::session::DeviceSession& session, StatusView& view,
+                        std::chrono::microseconds timeout, const StatusPace& pace, bool json,
+                        std::ostream& out, std::ostream& err);
+
+// With --watch: the identity lines (text only), then a line per NAV-PVT,
+// flushed, until a termination signal.
+StatusEnd WatchStatus(core::session::DeviceSession& session, StatusView& view, const StatusPace& pace,
+                      bool json, std::ostream& out, std::ostream& err);
+
+// Opens the device as the window does and runs one of the two above; closes
+// as the window's close does. Ended by a signal, ends the process by it.
+int RunStatus(const StatusOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace cli
