@@ -148,7 +148,11 @@ void AddDeviceCommands(CLI::App& app, CommandList& commands) {
       [options](const Streams& streams) { return RunList(options->device, streams.out, streams.err); });
 
   add(app.add_subcommand("show", "Show a device's identity, settings and lock state"),
-      [options](const Streams& streams) { return RunShow(options->device, streams.out, streams.err); });
+      [options](const Streams& streams) { return RunShow(options->device, streams.out, streams.err); })
+      ->footer(
+          "Answers at once: the lock flags are those of the first input report, so a receiver that is\n"
+          "still looking for its fix shows \"No GPS signal\". To wait for the lock, with the fix,\n"
+          "satellites and clock drift, use quorvel-cli status (or status --watch).");
 
   CLI::App* set = add(
       app.add_subcommand("set",
