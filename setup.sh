@@ -54,6 +54,27 @@ else
   exit 1
 fi
 
+# Installing chrony would start its daemon: while the packages are installed,
+# a policy-rc.d (Debian's way to hold services back) keeps every service from
+# starting, unless the machine has one of its own. The tests start the
+# daemons they need themselves.
+policy=/usr/sbin/policy-rc.d
+own_policy=""
+case " $missing " in
+  *" chrony "*)
+    if [ ! -e "$policy" ]; then
+      own_policy=yes
+      trap '$as_root rm -f "$policy"' EXIT
+      printf '#!/bin/sh\nexit 101\n' | $as_root tee "$policy" >/dev/null
+      $as_root chmod 755 "$policy"
+    fi
+    ;;
+esac
+
 echo "setup: installing$missing"
 $as_root apt-get update
 $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+if [ -n "$own_policy" ]; then
+  $as_root rm -f "$policy"
+  trap - EXIT
+fi

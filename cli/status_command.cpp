@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <span>
 #include <sstream>
 
 #include "cli/exit_status.h"
 #include "cli/reply.h"
 #include "cli/terminal_text.h"
 #include "core/gps/overloaded.h"
-#include "core/link/little_endian.h"
 #include "core/settings/identity_text.h"
 #include "platform/fd_wait.h"
 #include "platform/termination_signals.h"
@@ -34,34 +32,6 @@ const CLI::Validator kTimeout(
       return std::string();
     },
     "S");
-
-// A UBX frame: sync, class, id, length, payload, checksum.
-constexpr std::size_t kFrameHeader = 6;
-constexpr std::size_t kFrameOverhead = 8;
-// NAV-PVT's fields that the window's captions leave out, and the decoder's minimum payload.
-constexpr std::size_t kPvtFixType = 20;
-constexpr std::size_t kPvtSatellites = 23;
-constexpr std::size_t kPvtLongitude = 24;
-constexpr std::size_t kPvtLatitude = 28;
-constexpr std::size_t kPvtHeight = 32;
-constexpr std::size_t kPvtNeeded = 36;
-
-// The payloads of the NAV-PVT frames the decoder took, in stream order.
-std::vector<std::span<const std::uint8_t>> PvtPayloads(std::span<const std::uint8_t> frames) {
-  std::vector<std::span<const std::uint8_t>> payloads;
-  for (std::size_t at = 0; frames.size() - at >= kFrameOverhead;) {
-    const std::size_t length = core::link::GetLittleEndian(frames, at + 4, 2);
-    if (frames[at + 2] == 0x01 && frames[at + 3] == 0x07 && length >= kPvtNeeded) {
-      payloads.push_back(frames.subspan(at + kFrameHeader, length));
-    }
-    at += kFrameOverhead + length;
-  }
-  return payloads;
-}
-
-std::int32_t I32(std::span<const std::uint8_t> payload, std::size_t at) {
-  return static_cast<std::int32_t>(core::link::GetLittleEndian(payload, at, 4));
-}
 
 std::string FixCaption(std::uint8_t fixType) {
   static constexpr std::array<const char*, 6> kCaptions{"no fix", "dead reckoning only",     "2D",
@@ -120,8 +90,8 @@ std::vector<std::string> StatusLines(const StatusView& view, bool identity) {
     lines.push_back(satellites);
   }
   if (view.fix) {
-    lines.push_back(view.fix->fixType == 0 ? "Position: unknown" : view.fix->update.position);
-    lines.push_back(view.fix->update.utc);
+    lines.push_back(view.fix->fixType == 0 ? "Position: unknown" : view.fix->position);
+    lines.push_back(view.fix->utc);
   }
   if (view.clock) {
     lines.push_back("Clock drift: " + std::to_string(view.clock->drift) + " ns/s");
@@ -138,16 +108,15 @@ nlohmann::ordered_json StatusJson(const StatusView& view) {
   json["gps_signal_lost"] = OrNull(view.lock, [](const auto& lock) { return lock.noGpsSignal; });
   json["pll_lock_lost"] = OrNull(view.lock, [](const auto& lock) { return lock.noPllLock; });
   const auto& fix = view.fix;
-  json["fix_type"] = OrNull(fix, [](const StatusFix& f) { return f.fixType; });
+  json["fix_type"] = OrNull(fix, [](const core::gps::PvtUpdate& f) { return f.fixType; });
   json["fix"] = fix ? FixWord(fix->fixType) : Json(nullptr);
-  json["satellites_used"] = OrNull(fix, [](const StatusFix& f) { return f.satellitesUsed; });
+  json["satellites_used"] = OrNull(fix, [](const core::gps::PvtUpdate& f) { return f.satellitesUsed; });
   json["satellites_seen"] = OrNull(view.satellitesSeen, [](std::size_t seen) { return seen; });
-  const std::optional<StatusFix> located = fix && fix->fixType != 0 ? fix : std::nullopt;
-  json["latitude"] = OrNull(located, [](const StatusFix& f) { return f.latitude / 1e7; });
-  json["longitude"] = OrNull(located, [](const StatusFix& f) { return f.longitude / 1e7; });
-  json["height_m"] = OrNull(located, [](const StatusFix& f) { return f.height / 1e3; });
-  json["utc"] =
-      fix && fix->update.clockTime ? Json(core::gps::IsoText(*fix->update.clockTime)) : Json(nullptr);
+  const std::optional<core::gps::PvtUpdate> located = fix && fix->fixType != 0 ? fix : std::nullopt;
+  json["latitude"] = OrNull(located, [](const core::gps::PvtUpdate& f) { return f.latitude / 1e7; });
+  json["longitude"] = OrNull(located, [](const core::gps::PvtUpdate& f) { return f.longitude / 1e7; });
+  json["height_m"] = OrNull(located, [](const core::gps::PvtUpdate& f) { return f.height / 1e3; });
+  json["utc"] = fix && fix->clockTime ? Json(core::gps::IsoText(*fix->clockTime)) : Json(nullptr);
   json["clock_drift"] = OrNull(view.clock, [](const auto& clock) { return clock.drift; });
   json["clock_accuracy"] = OrNull(view.clock, [](const auto& clock) { return clock.accuracy; });
   return Ok(json);
@@ -181,20 +150,11 @@ std::chrono::milliseconds StatusRounds::Round(const std::function<void()>& onFix
 
 void StatusRounds::Take(const core::gps::StreamRead& read, const std::function<void()>& onFix) {
   if (read.lockStatus) m_view.lock = read.lockStatus;
-  const auto payloads = PvtPayloads(read.frames);
-  std::size_t nextPvt = 0;
   for (const core::gps::StreamMessage& message : read.messages) {
     std::visit(core::gps::Overloaded{[](const std::monostate&) {}, [](const core::gps::TimeUtcUpdate&) {},
                                      [](const core::gps::ShortPayload&) {},
                                      [&](const core::gps::PvtUpdate& pvt) {
-                                       if (nextPvt >= payloads.size()) return;
-                                       const auto payload = payloads[nextPvt++];
-                                       m_view.fix = StatusFix{pvt,
-                                                              payload[kPvtFixType],
-                                                              payload[kPvtSatellites],
-                                                              I32(payload, kPvtLatitude),
-                                                              I32(payload, kPvtLongitude),
-                                                              I32(payload, kPvtHeight)};
+                                       m_view.fix = pvt;
                                        if (onFix) onFix();
                                      },
                                      [&](const core::gps::ClockReading& clock) { m_view.clock = clock; },

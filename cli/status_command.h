@@ -33,22 +33,12 @@ struct StatusOptions {
 // Registers the "status" subcommand on `app` and adds it to `commands`.
 void AddStatusCommand(CLI::App& app, CommandList& commands);
 
-// The fix of one NAV-PVT: the window's captions and the fields they leave out.
-struct StatusFix {
-  core::gps::PvtUpdate update;
-  std::uint8_t fixType = 0;  // 0 no fix, 1 dead reckoning, 2 2D, 3 3D, 4 GNSS and dead reckoning, 5 time only
-  std::uint8_t satellitesUsed = 0;
-  std::int32_t latitude = 0;   // 1e-7 degrees
-  std::int32_t longitude = 0;  // 1e-7 degrees
-  std::int32_t height = 0;     // mm above the ellipsoid
-};
-
 // What the device and its receiver reported last; each part empty until it arrives.
 struct StatusView {
   std::string serial;  // Latin-1, as the device reports it
   std::uint16_t versionNumber = 0;
   std::optional<core::gps::LockStatus> lock;
-  std::optional<StatusFix> fix;                  // NAV-PVT
+  std::optional<core::gps::PvtUpdate> fix;       // NAV-PVT
   std::optional<std::size_t> satellitesSeen;     // NAV-SVINFO: satellites above the horizon
   std::optional<core::gps::ClockReading> clock;  // NAV-CLOCK
 

@@ -82,6 +82,11 @@ std::variant<PvtUpdate, ShortPayload> DecodeNavPvt(std::span<const std::uint8_t>
   const char sep = options.decimalSeparator;
 
   PvtUpdate update;
+  update.fixType = p[20];
+  update.satellitesUsed = p[23];
+  update.latitude = latitude;
+  update.longitude = longitude;
+  update.height = height;
   update.position = "Position: " + Decimal(latitude, 7, sep, false) + ", " +
                     Decimal(longitude, 7, sep, false) + ", " + Decimal(height, 3, sep, false);
   update.mapUrl = MapUrl(options.mapHost, latitude, longitude);

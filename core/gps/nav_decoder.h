@@ -22,6 +22,11 @@ struct PvtUpdate {
   std::string position;  // caption of Label12
   std::string utc;       // caption of Label13
   std::string mapUrl;
+  std::uint8_t fixType = 0;  // 0 no fix, 1 dead reckoning, 2 2D, 3 3D, 4 GNSS and dead reckoning, 5 time only
+  std::uint8_t satellitesUsed = 0;
+  std::int32_t latitude = 0;         // 1e-7 degrees
+  std::int32_t longitude = 0;        // 1e-7 degrees
+  std::int32_t height = 0;           // mm above the ellipsoid
   bool timeKnown = false;            // validity bits 0, 1 and 2 all set
   std::optional<UtcTime> clockTime;  // the time the clock is set to when asked; none unless
                                      // timeKnown and the fields with the rounded milliseconds
