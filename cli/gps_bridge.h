@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/device_rounds.h"
 #include "cli/fan_out.h"
 #include "core/session/device_session.h"
-#include "core/session/poller.h"
 
 namespace cli {
 
@@ -20,9 +20,6 @@ namespace cli {
 // never passed to the device.
 class GpsBridge {
  public:
-  static constexpr std::chrono::milliseconds kReportsFlowing{10};
-  static constexpr std::chrono::milliseconds kDeviceAway{250};
-
   // `session` is open on the device `serial` and its settings were read back.
   GpsBridge(core::session::DeviceSession& session, std::string serial, FanOut& readers, std::ostream& notes);
 
@@ -34,10 +31,9 @@ class GpsBridge {
   void Note(const std::vector<FanOut::Change>& changes);
 
   core::session::DeviceSession& m_session;
-  std::string m_serial;
   FanOut& m_readers;
   std::ostream& m_notes;
-  core::session::Poller m_poller;
+  DeviceRounds m_rounds;
 };
 
 }  // namespace cli

@@ -123,29 +123,12 @@ nlohmann::ordered_json StatusJson(const StatusView& view) {
 }
 
 StatusRounds::StatusRounds(core::session::DeviceSession& session, StatusView& view, std::ostream& notes)
-    : m_session(session),
-      m_view(view),
-      m_notes(notes),
-      m_poller(session, [] { return core::gps::DecodeOptions{}; }) {}
+    : m_session(session), m_view(view), m_rounds(session, view.serial, "status", notes) {}
 
 std::chrono::milliseconds StatusRounds::Round(const std::function<void()>& onFix) {
-  const core::session::PollResult result =
-      m_poller.Tick([this](const core::link::ScanResult&) { return m_view.serial; });
-  if (result.read) {
-    Take(*result.read, onFix);
-    return kReportsFlowing;
-  }
-  if (result.dropped) {
-    m_notes << "quorvel-cli status: device " << TerminalText(m_view.serial)
-            << " is gone; waiting for it to come back\n";
-  }
-  if (result.reopen == core::link::FindOutcome::Opened) {
-    const auto state = m_session.ReadDeviceSettings();
-    m_notes << "quorvel-cli status: device " << TerminalText(m_view.serial) << " is back"
-            << (state && state->block ? "" : ", but its settings could not be read") << "\n";
-    return kReportsFlowing;
-  }
-  return kDeviceAway;
+  const DeviceRounds::Round round = m_rounds.Next();
+  if (round.read) Take(*round.read, onFix);
+  return round.next;
 }
 
 void StatusRounds::Take(const core::gps::StreamRead& read, const std::function<void()>& onFix) {

@@ -12,10 +12,10 @@
 
 #include "cli/command.h"
 #include "cli/device_options.h"
+#include "cli/device_rounds.h"
 #include "core/gps/input_reports.h"
 #include "core/gps/nav_decoder.h"
 #include "core/session/device_session.h"
-#include "core/session/poller.h"
 #include "platform/clock.h"
 
 namespace CLI {
@@ -59,9 +59,6 @@ nlohmann::ordered_json StatusJson(const StatusView& view);
 // receiver's messages on again). Its loss and return are said once each on `notes`.
 class StatusRounds {
  public:
-  static constexpr std::chrono::milliseconds kReportsFlowing{10};
-  static constexpr std::chrono::milliseconds kDeviceAway{250};
-
   // `session` is open on the device `view.serial` and its settings were read back.
   StatusRounds(core::session::DeviceSession& session, StatusView& view, std::ostream& notes);
 
@@ -74,8 +71,7 @@ class StatusRounds {
 
   core::session::DeviceSession& m_session;
   StatusView& m_view;
-  std::ostream& m_notes;
-  core::session::Poller m_poller;
+  DeviceRounds m_rounds;
 };
 
 // How the rounds wait: the clock that measures the timeout, the pause between
