@@ -4,8 +4,8 @@
 
 namespace cli {
 
-DeviceRounds::DeviceRounds(core::session::DeviceSession& session, std::string serial, std::string_view command,
-                           std::ostream& notes)
+DeviceRounds::DeviceRounds(core::session::DeviceSession& session, std::string serial,
+                           std::string_view command, std::ostream& notes)
     : m_session(session),
       m_serial(std::move(serial)),
       m_command(command),
@@ -13,7 +13,8 @@ DeviceRounds::DeviceRounds(core::session::DeviceSession& session, std::string se
       m_poller(session, [] { return core::gps::DecodeOptions{}; }) {}
 
 DeviceRounds::Round DeviceRounds::Next() {
-  core::session::PollResult result = m_poller.Tick([this](const core::link::ScanResult&) { return m_serial; });
+  core::session::PollResult result =
+      m_poller.Tick([this](const core::link::ScanResult&) { return m_serial; });
   if (result.read) return {std::move(result.read), kReportsFlowing};
   if (result.dropped) {
     m_notes << "quorvel-cli " << m_command << ": device " << TerminalText(m_serial)
