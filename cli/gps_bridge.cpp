@@ -4,10 +4,7 @@ namespace cli {
 
 GpsBridge::GpsBridge(core::session::DeviceSession& session, std::string serial, FanOut& readers,
                      std::ostream& notes)
-    : m_session(session),
-      m_readers(readers),
-      m_notes(notes),
-      m_rounds(session, std::move(serial), "gps-forward", notes) {}
+    : m_readers(readers), m_notes(notes), m_rounds(session, std::move(serial), "gps-forward", notes) {}
 
 std::chrono::milliseconds GpsBridge::Round() {
   Note(m_readers.Service());
@@ -18,9 +15,6 @@ std::chrono::milliseconds GpsBridge::Round() {
 
 void GpsBridge::Forward(const core::gps::StreamRead& read) {
   Note(m_readers.Send(read.frames));
-  for (const core::gps::StreamMessage& message : read.messages) {
-    if (message.clockDrift) m_session.ReadDeviceSettings();
-  }
 }
 
 void GpsBridge::Note(const std::vector<FanOut::Change>& changes) {

@@ -30,7 +30,6 @@ class GpsBridge {
   void Forward(const core::gps::StreamRead& read);
   void Note(const std::vector<FanOut::Change>& changes);
 
-  core::session::DeviceSession& m_session;
   FanOut& m_readers;
   std::ostream& m_notes;
   DeviceRounds m_rounds;

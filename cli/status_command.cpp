@@ -123,7 +123,7 @@ nlohmann::ordered_json StatusJson(const StatusView& view) {
 }
 
 StatusRounds::StatusRounds(core::session::DeviceSession& session, StatusView& view, std::ostream& notes)
-    : m_session(session), m_view(view), m_rounds(session, view.serial, "status", notes) {}
+    : m_view(view), m_rounds(session, view.serial, "status", notes) {}
 
 std::chrono::milliseconds StatusRounds::Round(const std::function<void()>& onFix) {
   const DeviceRounds::Round round = m_rounds.Next();
@@ -145,8 +145,6 @@ void StatusRounds::Take(const core::gps::StreamRead& read, const std::function<v
                                        m_view.satellitesSeen = svinfo.bars.size();
                                      }},
                message.event);
-    // The drift went to the device: its settings are read again, as the window does.
-    if (message.clockDrift) (void)m_session.ReadDeviceSettings();
   }
 }
 

@@ -69,7 +69,6 @@ class StatusRounds {
  private:
   void Take(const core::gps::StreamRead& read, const std::function<void()>& onFix);
 
-  core::session::DeviceSession& m_session;
   StatusView& m_view;
   DeviceRounds m_rounds;
 };

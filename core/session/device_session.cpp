@@ -137,12 +137,20 @@ void DeviceSession::TakeReadState(DeviceState& state) {
   state.timecodeLocked = m_timecodeLocked;
 }
 
-void DeviceSession::SetStatusMessages(bool on) {
+bool DeviceSession::SetStatusMessages(bool on) {
+  bool taken = true;
   for (const gps::UbxMessageKind& message : gps::kUbxMessages) {
     if (message.rate != gps::kRateOff) {
-      SetGpsMessageRate(message.messageClass, message.id, on ? message.rate : gps::kRateOff);
+      taken = SetGpsMessageRate(message.messageClass, message.id, on ? message.rate : gps::kRateOff).status ==
+                  SendStatus::Sent &&
+              taken;
     }
   }
+  return taken;
+}
+
+bool DeviceSession::ResumeStatusMessages() {
+  return SetStatusMessages(true);
 }
 
 std::optional<SendStatus> DeviceSession::Guard(bool needsList) const {

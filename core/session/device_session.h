@@ -143,6 +143,8 @@ class DeviceSession {
   void Unload();
 
   bool Connected() const { return m_link.Connected(); }
+  // The clock of the link's pauses, the device's time.
+  platform::Clock& Clock() { return m_link.Clock(); }
   const link::LinkFlags& Flags() const { return m_flags; }
   const link::DeviceLink& Link() const { return m_link; }
   std::uint16_t VersionNumber() const { return m_link.Attributes.VersionNumber; }
@@ -154,6 +156,9 @@ class DeviceSession {
   // Reads identity and settings, then switches on the receiver messages of
   // the status display. nullopt when no device is open (nothing is read).
   std::optional<DeviceState> ReadDeviceSettings();
+  // Switches those messages on again without a read (another program's close
+  // switched them off); whether the device took every one.
+  bool ResumeStatusMessages();
   // The frequency controls are locked by timecode.
   bool TimecodeLocked() const { return m_timecodeLocked; }
 
@@ -194,7 +199,8 @@ class DeviceSession {
   std::optional<settings::SettingsBlock> ReadSettingsBlock(std::uint16_t versionNumber);
   // The output, the timecode and the lock as the read found them.
   void TakeReadState(DeviceState& state);
-  void SetStatusMessages(bool on);
+  // Whether the device took every message's rate.
+  bool SetStatusMessages(bool on);
 
   hid::Bus& m_bus;
   link::DeviceLink m_link;

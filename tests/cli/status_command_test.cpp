@@ -270,5 +270,62 @@ TEST_F(StatusTest, WatchSaysOnceThatTheDeviceIsGoneAndGoesOnWhenItIsBack) {
   EXPECT_EQ(WatchedSeconds(lines, false), (std::vector<int>{1, 2, 4, 5, 6, 7}));
 }
 
+// Another program opens the same device at 3.5 s and closes as the window
+// does, which switches the receiver's messages off: 3 s after the last one,
+// watch switches them on again and the lines go on.
+TEST_F(StatusTest, WatchSwitchesTheMessagesOnAgainAfterAnotherProgramsClose) {
+  Attach({});
+  bool closed = false;
+  StatusPace pace = Pace(10050ms);
+  pace.pause = [&](std::chrono::milliseconds wait) {
+    clock.Advance(wait);
+    if (closed || clock.Now() < 3500ms) return;
+    core::session::DeviceSession other(*bus, clock);
+    other.Scan();
+    ASSERT_EQ(other.Open("SIM001"), core::link::FindOutcome::Opened);
+    ASSERT_TRUE(other.ReadDeviceSettings());
+    other.Unload();
+    closed = true;
+  };
+  const StatusEnd end = WatchStatus(*session, view, pace, false, out, err);
+  EXPECT_EQ(end.signal, SIGTERM);
+  EXPECT_EQ(err.str(),
+            "quorvel-cli status: device SIM001: its receiver's messages stopped (another program's close "
+            "switches them off); switched on again (try 1 of 3)\n"
+            "quorvel-cli status: device SIM001: its receiver's messages come again\n");
+  std::vector<std::string> lines = Lines(out.str());
+  ASSERT_GE(lines.size(), 2u);
+  lines.erase(lines.begin(), lines.begin() + 2);
+  const std::vector<int> seconds = WatchedSeconds(lines, false);
+  ASSERT_FALSE(seconds.empty());
+  EXPECT_EQ(std::vector<int>(seconds.begin(), seconds.begin() + 3), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(seconds.back(), 10);
+}
+
+// A receiver that sends nothing at all (a replay of a file that cannot be
+// read) gets three tries, 3 s apart, one line saying they ended, and no more.
+TEST_F(StatusTest, WatchTriesThreeTimesOnASilentReceiverAndSaysWhenItStops) {
+  sim::DeviceConfig config;
+  config.ubxReplayFile = (std::filesystem::temp_directory_path() /
+                          ("quorvel-status-absent-" + std::to_string(::getpid()) + ".ubx"))
+                             .string();
+  Attach(config);
+  const StatusEnd end = Watch(30s, false);
+  EXPECT_EQ(end.signal, SIGTERM);
+  std::string expected;
+  for (int i = 1; i <= 3; ++i) {
+    expected +=
+        "quorvel-cli status: device SIM001: its receiver's messages stopped (another program's close "
+        "switches them off); switched on again (try " +
+        std::to_string(i) + " of 3)\n";
+  }
+  expected +=
+      "quorvel-cli status: device SIM001: its receiver still sends none of its messages after 3 tries; no "
+      "more "
+      "tries until one comes or the device comes back\n";
+  EXPECT_EQ(err.str(), expected);
+  EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{"Serial number: SIM001", "Firmware version: 1.18"}));
+}
+
 }  // namespace
 }  // namespace cli
