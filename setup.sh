@@ -1,36 +1,44 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing need (gpsd
-# for the test of gps-forward, which starts it on a port of its own;
+# Installs the Debian packages that building, running and testing need
+# (cpp-httplib for the exporter's HTTP server; gpsd for the test of
+# gps-forward, which starts it on a port of its own;
 # python3-jsonschema for the check of quorvel-cli's JSON against its schema; the
 # second-last line: the manual pages, icons, the Debian package and its
 # checks; the last: clang and its runtime, libFuzzer, for the fuzz build),
 # only those that are missing. Runs apt-get as root, or through sudo.
 #
 # chrony (for the test of chrony through gpsd and gps-forward) replaces the
-# machine's time service when it is installed, so it is added only when CI is
-# set or with --with-time-service.
+# machine's time service when it is installed, and prometheus (for the test of
+# the exporter scraped by it) comes with a service of its own, so each is added
+# only when CI is set or when asked: --with-time-service, --with-prometheus.
 set -eu
 
 with_time_service=""
+with_prometheus=""
 for argument in "$@"; do
   case "$argument" in
     --with-time-service) with_time_service=yes ;;
+    --with-prometheus) with_prometheus=yes ;;
     *)
-      echo "usage: setup.sh [--with-time-service]" >&2
+      echo "usage: setup.sh [--with-time-service] [--with-prometheus]" >&2
       exit 2
       ;;
   esac
 done
 if [ -n "${CI:-}" ]; then
   with_time_service=yes
+  with_prometheus=yes
 fi
 
 packages="g++ cmake make pkg-config qt6-base-dev libhidapi-dev libcli11-dev nlohmann-json3-dev
-libgtest-dev libgmock-dev libbenchmark-dev libgl-dev fonts-dejavu-core clang-format git gpsd python3-jsonschema
+libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libgl-dev fonts-dejavu-core clang-format git gpsd python3-jsonschema
 help2man librsvg2-bin dpkg-dev lintian desktop-file-utils appstream debootstrap
 clang libclang-rt-14-dev"
 if [ -n "$with_time_service" ]; then
   packages="$packages chrony"
+fi
+if [ -n "$with_prometheus" ]; then
+  packages="$packages prometheus"
 fi
 
 missing=""
@@ -54,14 +62,14 @@ else
   exit 1
 fi
 
-# Installing chrony would start its daemon: while the packages are installed,
+# Installing chrony or prometheus would start its daemon: while the packages are installed,
 # a policy-rc.d (Debian's way to hold services back) keeps every service from
 # starting, unless the machine has one of its own. The tests start the
 # daemons they need themselves.
 policy=/usr/sbin/policy-rc.d
 own_policy=""
 case " $missing " in
-  *" chrony "*)
+  *" chrony "* | *" prometheus "*)
     if [ ! -e "$policy" ]; then
       own_policy=yes
       trap '$as_root rm -f "$policy"' EXIT

@@ -10,6 +10,7 @@
 #include "cli/decode_command.h"
 #include "cli/device_commands.h"
 #include "cli/exit_status.h"
+#include "cli/exporter/exporter_command.h"
 #include "cli/gps_forward_command.h"
 #include "cli/plan_command.h"
 #include "cli/reply.h"
@@ -130,6 +131,7 @@ void AddCommands(CLI::App& app, CommandList& commands) {
   AddDecodeCommand(app, commands);
   AddUpdaterCommands(app, commands);
   AddGpsForwardCommand(app, commands);
+  exporter::AddExporterCommand(app, commands);
 }
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -31,7 +31,7 @@ TEST(CommandList, EverySubcommandOnTheParserIsListedWithItsRun) {
   EXPECT_EQ(listed, onTheParser);
   EXPECT_EQ(listed, (std::vector<std::string>{"plan", "list", "show", "set", "factory", "blink",
                                               "register-write", "status", "decode", "update", "bootloader",
-                                              "set-serial", "gps-forward"}));
+                                              "set-serial", "gps-forward", "exporter"}));
   // The two commands with a rule of their own: plan's frequencies that start
   // with '-', set with nothing to set.
   EXPECT_EQ(arranging, std::vector<std::string>{"plan"});

@@ -76,6 +76,7 @@ FAILURES = [
     ("device_failed", ["update", "--json", refusing, "--image", image]),
     ("read_failed", ["set-serial", "QV1234", "--json", leaving]),
     ("output_failed", ["gps-forward", "--json", "--simulate", "--listen", "192.0.2.1:2947"]),
+    ("output_failed", ["exporter", "--json", "--simulate", "--listen", "192.0.2.1:9572"]),
     ("state_not_saved", ["blink", "on", "--json", "--simulate", "--simulation-state", read_only]),
     ("state_not_saved", ["bootloader", "--json", "--simulate", "--simulation-state", read_only]),
     ("timeout", ["status", "--json", silent, "--timeout", "0.5"]),
@@ -134,6 +135,17 @@ try:
 finally:
     forward.terminate()
     forward.wait(timeout=30)
+
+# The exporter's first line, then SIGTERM ends it by that signal.
+exporter = subprocess.Popen([cli, "exporter", "--json", "--simulate", "--listen", "127.0.0.1:0"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+try:
+    check("exporter", exporter.stdout.readline(), "exporter")
+finally:
+    exporter.terminate()
+    exporter.wait(timeout=30)
+if exporter.returncode != -15:
+    problems.append(f"exporter: exit status {exporter.returncode} after SIGTERM, expected -15")
 
 # status --watch: a line per NAV-PVT (one a second) until SIGTERM, which ends it by that signal.
 watch = subprocess.Popen([cli, "status", "--watch", "--json", "--simulate"], stdout=subprocess.PIPE,
