@@ -3,11 +3,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <system_error>
 
 #include "cli/device_options.h"
 #include "cli/option_checks.h"
@@ -18,6 +16,7 @@
 #include "core/updater/reports.h"
 #include "core/updater/session.h"
 #include "hid/latin1.h"
+#include "platform/loadable_module.h"
 #include "platform/termination_signals.h"
 
 namespace cli {
@@ -46,9 +45,7 @@ void RunFlow(core::updater::UpdaterSession& session, platform::Clock& clock, OnS
 
 // "quorvel.bin" beside the running program.
 std::string DefaultImage() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ((ec ? std::filesystem::current_path(ec) : self.parent_path()) / "quorvel.bin").string();
+  return (platform::ProgramFolder() / "quorvel.bin").string();
 }
 
 // The flows' next steps in this program's own commands.

@@ -58,11 +58,10 @@ void AddExporterCommand(CLI::App& app, CommandList& commands) {
   command
       ->add_option(
           "--listen", options.listen,
-          "serve on ADDRESS:PORT (numeric, e.g. 127.0.0.1:9572; port 0: any free one); the first line "
-          "of the output is the address of the metrics")
+          std::string("serve on ADDRESS:PORT (numeric; default ") + kDefaultListen +
+              ", loopback; port 0: any free one); the first line of the output is the address of the metrics")
       ->check(kListenAddress)
-      ->option_text("ADDRESS:PORT")
-      ->default_str(kDefaultListen);
+      ->option_text("ADDRESS:PORT");
   command->footer(
       "Serves GET /metrics in Prometheus's text format for every attached device (each sample labelled\n"
       "with the device's serial number; with --serial that device only), and GET / with a link to it;\n"
@@ -101,12 +100,12 @@ int RunExporter(const ExporterOptions& options, std::ostream& out, std::ostream&
     // Stopped before the devices close: no scrape sees them half closed.
     std::unique_ptr<MetricsServer> server;
     if (const auto address = ParseListenAddress(options.listen, error)) {
-      server = MetricsServer::Start(
+      server = StartMetricsServer(
           *address, [&published] { return published.Text(); }, error);
     }
     if (!server) {
       return Reply(options.device.json, out, err, "quorvel-cli exporter")
-          .Fail(Failure::OutputFailed, "--listen " + options.listen + ": " + error);
+          .Fail(Failure::OutputFailed, "cannot serve on " + options.listen + ": " + error);
     }
     const std::string url = "http://" + server->Address() + "/metrics";
     out << (options.device.json ? JsonLine(Ok({{"listen", server->Address()}, {"metrics", url}})) : url)

@@ -22,7 +22,7 @@ class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    server = MetricsServer::Start(
+    server = StartHttpMetricsServer(
         {"127.0.0.1", 0}, [this] { return "up " + std::to_string(++renders) + "\n"; }, error);
     ASSERT_TRUE(server) << error;
     port = std::stoi(server->Address().substr(server->Address().rfind(':') + 1));
@@ -87,7 +87,7 @@ TEST_F(ServerTest, ClosesAConnectionThatSendsNothingAfterTheReadTimeout) {
 
 TEST_F(ServerTest, APortInUseIsAnError) {
   std::string error;
-  EXPECT_FALSE(MetricsServer::Start(
+  EXPECT_FALSE(StartHttpMetricsServer(
       {"127.0.0.1", static_cast<std::uint16_t>(port)}, [] { return ""; }, error));
   EXPECT_NE(error, "");
 }

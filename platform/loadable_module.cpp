@@ -1,0 +1,34 @@
+#include "platform/loadable_module.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path(ec) : self.parent_path();
+}
+
+void* LoadModuleSymbol(const std::vector<std::filesystem::path>& candidates, const char* symbol,
+                       std::string& error) {
+  for (const std::filesystem::path& candidate : candidates) {
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec)) continue;
+    void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+      const char* why = ::dlerror();
+      error = why ? why : "cannot be loaded: " + candidate.string();
+      return nullptr;
+    }
+    void* found = ::dlsym(module, symbol);
+    if (!found) error = candidate.string() + " has no " + symbol;
+    return found;
+  }
+  error = "none of";
+  for (const std::filesystem::path& candidate : candidates) error += " " + candidate.string();
+  error += " exists";
+  return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The folder of the running program (the current folder when it cannot be known).
+std::filesystem::path ProgramFolder();
+
+// Loads the first of `candidates` that exists (dlopen, its symbols resolved
+// now and kept to itself) and returns its `symbol`; the module stays loaded
+// until the process ends. Null with `error` naming what failed.
+void* LoadModuleSymbol(const std::vector<std::filesystem::path>& candidates, const char* symbol,
+                       std::string& error);
+
+}  // namespace platform
