@@ -37,18 +37,23 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   endif()
 endif()
 
+# In the Debian package, the installed file `path` (under the prefix) is
+# stripped as Debian strips: no symbols, no .comment and .note sections.
+function(quorvel_strip_installed path)
+  if(QUORVEL_DEB_PACKAGE)
+    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                  --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${path}\"
+                  COMMAND_ERROR_IS_FATAL ANY)")
+  endif()
+endfunction()
+
 function(quorvel_install_program target)
   cmake_parse_arguments(ARG "WINDOW;SUBCOMMANDS" "DESKTOP_ENTRY;ICON;MAN_INCLUDE" "" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "quorvel_install_program(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  if(QUORVEL_DEB_PACKAGE)
-    # As Debian strips: no symbols, no .comment and .note sections.
-    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                  --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${target}\"
-                  COMMAND_ERROR_IS_FATAL ANY)")
-  endif()
+  quorvel_strip_installed(${CMAKE_INSTALL_BINDIR}/${target})
   if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()
   endif()
