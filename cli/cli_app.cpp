@@ -152,6 +152,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddCommands(app, commands);
 
   const std::vector<std::string> arguments = HoistDeviceOptions(SplitSimulateArguments(argc, argv));
+  // Only the command that the line names gets its options (the help of the
+  // program lists the commands by name and description alone).
+  const auto named = std::find_if(arguments.begin(), arguments.end(),
+                                  [](const std::string& arg) { return !arg.starts_with('-'); });
+  if (named != arguments.end()) {
+    for (const Command& command : commands) {
+      if (command.parser->get_name() == *named) command.define();
+    }
+  }
   // Bad usage is answered in JSON too when --json was asked for.
   const bool json =
       std::any_of(arguments.begin(), arguments.end(), [](const std::string& arg) { return arg == "--json"; });

@@ -25,7 +25,12 @@ struct Streams {
 // CLI::App, and what runs it once that parser took the command line. The
 // command owns its options (held by what `run` captures).
 struct Command {
+  // Registered with its name and description only.
   CLI::App* parser = nullptr;
+  // Adds the command's options, positionals, checks and help text to
+  // `parser`. RunCli calls it only for the command the command line names, so
+  // that a start builds one command's parser, not every one's.
+  std::function<void()> define = {};
   // Runs the command; returns the exit status (cli/exit_status.h).
   std::function<int(const Streams&)> run = {};
   // Optional: the command line after the program name, in order, with this

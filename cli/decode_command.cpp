@@ -38,29 +38,36 @@ std::string IgnoredText(const ShortPayload& shortPayload) {
          std::to_string(shortPayload.needed) + " needed";
 }
 
-}  // namespace
-
-void AddDecodeCommand(CLI::App& app, CommandList& commands) {
-  const auto options = std::make_shared<DecodeOptions>();
-  CLI::App* decode = app.add_subcommand(
-      "decode", "Decode a recorded UBX byte stream as the configuration window does, with no device.");
+// The options, checks and help of "decode", added once the command line names it.
+void DefineDecode(CLI::App* decode, DecodeOptions& options) {
   decode
-      ->add_option("FILE", options->file,
+      ->add_option("FILE", options.file,
                    "The recorded bytes (a raw capture of the receiver's output); - reads them from standard "
                    "input as they come")
       ->required()
       ->check(UserFileOrStandardInput(sim::kMaxUbxReplayBytes))
       ->option_text("REQUIRED");
-  decode->add_flag("--json", options->json, "Print one JSON object per message and line");
+  decode->add_flag("--json", options.json, "Print one JSON object per message and line");
   decode->footer(
       "One line for every checksum-valid NAV-PVT, NAV-TIMEUTC, NAV-CLOCK and NAV-SVINFO frame, in\n"
       "stream order, as the window's status display takes it: the position and UTC captions and the\n"
       "map address (NAV-PVT), the time the PC clock would be set to (NAV-PVT while asked, NAV-TIMEUTC),\n"
       "the clock drift and what would be sent to a connected device (NAV-CLOCK), the chart bars\n"
       "(NAV-SVINFO). A message too short for its fields is named with the length it lacks.");
-  commands.push_back({.parser = decode, .run = [options](const Streams& streams) {
-                        return RunDecode(*options, streams.in, streams.out, streams.err);
-                      }});
+}
+
+}  // namespace
+
+void AddDecodeCommand(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<DecodeOptions>();
+  CLI::App* decode = app.add_subcommand(
+      "decode", "Decode a recorded UBX byte stream as the configuration window does, with no device.");
+  commands.push_back({.parser = decode,
+                      .define = [decode, options] { DefineDecode(decode, *options); },
+                      .run =
+                          [options](const Streams& streams) {
+                            return RunDecode(*options, streams.in, streams.out, streams.err);
+                          }});
 }
 
 std::string FormatDecodeJson(std::string_view name, const GpsEvent& event,

@@ -136,32 +136,10 @@ std::optional<core::settings::TimezoneOffset> ParseTimezoneOffset(std::string_vi
   return offset;
 }
 
-void AddDeviceCommands(CLI::App& app, CommandList& commands) {
-  const auto options = std::make_shared<DeviceCommandOptions>();
-  const auto add = [&](CLI::App* parser, std::function<int(const Streams&)> run) {
-    AddDeviceOptions(*parser, options->device);
-    commands.push_back({.parser = parser, .run = std::move(run)});
-    return parser;
-  };
+namespace {
 
-  add(app.add_subcommand("list", "List the attached devices: serial number, mode, firmware, access"),
-      [options](const Streams& streams) { return RunList(options->device, streams.out, streams.err); });
-
-  add(app.add_subcommand("show", "Show a device's identity, settings and lock state"),
-      [options](const Streams& streams) { return RunShow(options->device, streams.out, streams.err); })
-      ->footer(
-          "Answers at once: the lock flags are those of the first input report, so a receiver that is\n"
-          "still looking for its fix shows \"No GPS signal\". To wait for the lock, with the fix,\n"
-          "satellites and clock drift, use quorvel-cli status (or status --watch).");
-
-  CLI::App* set = add(
-      app.add_subcommand("set",
-                         "Change a device's settings, in this order: output, drive strength, timecode, then "
-                         "the output frequency "
-                         "or the dividers and BW; answers with the settings read back"),
-      [options](const Streams& streams) {
-        return RunSet(options->device, options->set, streams.out, streams.err);
-      });
+// The options, checks and help of "set", added once the command line names it.
+void DefineSet(CLI::App* set, const std::shared_ptr<DeviceCommandOptions>& options) {
   SetOptions& s = options->set;
   set->add_option("--output", s.output, "switch the output on or off")
       ->check(OneOf({"on", "off"}))
@@ -202,36 +180,86 @@ void AddDeviceCommands(CLI::App& app, CommandList& commands) {
     options->nothingToSet = true;
     throw CLI::CallForHelp();
   });
+}
+
+}  // namespace
+
+void AddDeviceCommands(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<DeviceCommandOptions>();
+  // Each command takes the device options besides what `define` adds.
+  const auto add = [&](CLI::App* parser, std::function<void()> define,
+                       std::function<int(const Streams&)> run) {
+    commands.push_back({.parser = parser,
+                        .define =
+                            [parser, options, define = std::move(define)] {
+                              AddDeviceOptions(*parser, options->device);
+                              if (define) define();
+                            },
+                        .run = std::move(run)});
+  };
+
+  add(app.add_subcommand("list", "List the attached devices: serial number, mode, firmware, access"), {},
+      [options](const Streams& streams) { return RunList(options->device, streams.out, streams.err); });
+
+  CLI::App* show = app.add_subcommand("show", "Show a device's identity, settings and lock state");
+  add(
+      show,
+      [show] {
+        show->footer(
+            "Answers at once: the lock flags are those of the first input report, so a receiver that is\n"
+            "still looking for its fix shows \"No GPS signal\". To wait for the lock, with the fix,\n"
+            "satellites and clock drift, use quorvel-cli status (or status --watch).");
+      },
+      [options](const Streams& streams) { return RunShow(options->device, streams.out, streams.err); });
+
+  CLI::App* set =
+      app.add_subcommand("set",
+                         "Change a device's settings, in this order: output, drive strength, timecode, "
+                         "then the output frequency "
+                         "or the dividers and BW; answers with the settings read back");
+  add(
+      set, [set, options] { DefineSet(set, options); },
+      [options](const Streams& streams) {
+        return RunSet(options->device, options->set, streams.out, streams.err);
+      });
   commands.back().helpAsBadUsage = [options]() -> std::optional<std::string> {
     if (!options->nothingToSet) return std::nullopt;
     return "set: nothing to set";
   };
 
-  add(app.add_subcommand("factory", FactoryDescription()),
+  add(app.add_subcommand("factory", FactoryDescription()), {},
       [options](const Streams& streams) { return RunFactory(options->device, streams.out, streams.err); });
 
-  CLI::App* blink = add(app.add_subcommand("blink", "Blink the device's LED, or stop it"),
-                        [options](const Streams& streams) {
-                          return RunBlink(options->device, options->blink, streams.out, streams.err);
-                        });
-  blink->add_option("STATE", options->blink, "on or off")
-      ->required()
-      ->check(OneOf({"on", "off"}))
-      ->option_text("on|off");
+  CLI::App* blink = app.add_subcommand("blink", "Blink the device's LED, or stop it");
+  add(
+      blink,
+      [blink, options] {
+        blink->add_option("STATE", options->blink, "on or off")
+            ->required()
+            ->check(OneOf({"on", "off"}))
+            ->option_text("on|off");
+      },
+      [options](const Streams& streams) {
+        return RunBlink(options->device, options->blink, streams.out, streams.err);
+      });
 
   CLI::App* registerWrite =
-      add(app.add_subcommand("register-write", "Write one byte into a register of the device"),
-          [options](const Streams& streams) {
-            return RunRegisterWrite(options->device, options->reg, options->data, streams.out, streams.err);
-          });
-  registerWrite->add_option("REG", options->reg, "register: 0 to 255, or &H00 to &HFF")
-      ->required()
-      ->check(NonEmpty())
-      ->option_text("BYTE");
-  registerWrite->add_option("DATA", options->data, "value: 0 to 255, or &H00 to &HFF")
-      ->required()
-      ->check(NonEmpty())
-      ->option_text("BYTE");
+      app.add_subcommand("register-write", "Write one byte into a register of the device");
+  add(
+      registerWrite,
+      [registerWrite, options] {
+        registerWrite->add_option("REG", options->reg, "register: 0 to 255, or &H00 to &HFF")
+            ->required()
+            ->check(NonEmpty())
+            ->option_text("BYTE");
+        registerWrite->add_option("DATA", options->data, "value: 0 to 255, or &H00 to &HFF")
+            ->required()
+            ->check(NonEmpty())
+            ->option_text("BYTE");
+      },
+      [options](const Streams& streams) {
+        return RunRegisterWrite(options->device, options->reg, options->data, streams.out, streams.err);
+      });
 }
 
 }  // namespace cli

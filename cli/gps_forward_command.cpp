@@ -126,13 +126,8 @@ int Forward(OpenDevice& device, Outlet& outlet, std::ostream& err) {
   }
 }
 
-}  // namespace
-
-void AddGpsForwardCommand(CLI::App& app, CommandList& commands) {
-  const auto shared = std::make_shared<GpsForwardOptions>();
-  GpsForwardOptions& options = *shared;
-  CLI::App* command = app.add_subcommand(
-      "gps-forward", "Forward the device's GPS receiver to a pseudo-terminal or TCP clients, e.g. for gpsd");
+// The options, checks and help of "gps-forward", added once the command line names it.
+void DefineGpsForward(CLI::App* command, GpsForwardOptions& options) {
   AddDeviceOptions(*command, options.device);
   auto* pty = command->add_flag("--pty", options.pty,
                                 "make a pseudo-terminal (raw) and write the frames to it; its path is the "
@@ -165,9 +160,18 @@ void AddGpsForwardCommand(CLI::App& app, CommandList& commands) {
       "sent to the device.\n"
       "Then: gpsd -N -n tcp://127.0.0.1:PORT, or gpsd -N -n /dev/pts/N (gpsd gives chrony no time from a\n"
       "pseudo-terminal: use --listen for a time server)");
-  commands.push_back({.parser = command, .run = [shared](const Streams& streams) {
-                        return RunGpsForward(*shared, streams.out, streams.err);
-                      }});
+}
+
+}  // namespace
+
+void AddGpsForwardCommand(CLI::App& app, CommandList& commands) {
+  const auto shared = std::make_shared<GpsForwardOptions>();
+  CLI::App* command = app.add_subcommand(
+      "gps-forward", "Forward the device's GPS receiver to a pseudo-terminal or TCP clients, e.g. for gpsd");
+  commands.push_back(
+      {.parser = command,
+       .define = [command, shared] { DefineGpsForward(command, *shared); },
+       .run = [shared](const Streams& streams) { return RunGpsForward(*shared, streams.out, streams.err); }});
 }
 
 int RunGpsForward(const GpsForwardOptions& options, std::ostream& out, std::ostream& err) {

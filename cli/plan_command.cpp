@@ -252,17 +252,17 @@ std::vector<std::string> ArgumentsToParse(const CLI::App& plan, std::vector<std:
   return args;
 }
 
-void AddPlanCommand(CLI::App& app, CommandList& commands) {
-  const auto options = std::make_shared<PlanOptions>();
-  CLI::App* plan = app.add_subcommand(
-      "plan", "Find the PLL divider settings for output frequencies, as the configuration window does.");
-  plan->add_option("FREQ", options->frequencies,
+namespace {
+
+// The options, checks and help of "plan", added once the command line names it.
+void DefinePlan(CLI::App* plan, PlanOptions& options) {
+  plan->add_option("FREQ", options.frequencies,
                    "Output frequency in Hz, '.' as decimal separator (e.g. 10000000 or 77777777.7);\n"
                    "- reads frequencies from standard input, one a line")
       ->required()
       ->check(NonEmpty())
       ->option_text("HZ ... REQUIRED");
-  plan->add_flag("--json", options->json, "Print one JSON object per frequency and line");
+  plan->add_flag("--json", options.json, "Print one JSON object per frequency and line");
   plan->footer(
       "For each FREQ one line, in the order given: the text as given, the outcome, the\n"
       "eight settings (GPS N31 N2_HS N2_LS N1_HS NC1_LS NC2_LS BW), the output frequency\n"
@@ -296,8 +296,17 @@ void AddPlanCommand(CLI::App& app, CommandList& commands) {
       "and exact).\n"
       "\n"
       "Exit status: 0 when every FREQ got settings, 1 otherwise, 2 for bad usage.");
+}
+
+}  // namespace
+
+void AddPlanCommand(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<PlanOptions>();
+  CLI::App* plan = app.add_subcommand(
+      "plan", "Find the PLL divider settings for output frequencies, as the configuration window does.");
   commands.push_back(
       {.parser = plan,
+       .define = [plan, options] { DefinePlan(plan, *options); },
        .run = [options](const Streams& streams) { return RunPlan(*options, streams.in, streams.out); },
        .arrangeArguments =
            [plan](std::vector<std::string> args) { return ArgumentsToParse(*plan, std::move(args)); }});

@@ -200,12 +200,10 @@ StatusEnd WatchStatus(core::session::DeviceSession& session, StatusView& view, c
   }
 }
 
-void AddStatusCommand(CLI::App& app, CommandList& commands) {
-  const auto shared = std::make_shared<StatusOptions>();
-  StatusOptions& options = *shared;
-  CLI::App* command = app.add_subcommand(
-      "status",
-      "Show the GPS lock of a device: lock indicators, fix, satellites, position, UTC, clock drift");
+namespace {
+
+// The options, checks and help of "status", added once the command line names it.
+void DefineStatus(CLI::App* command, StatusOptions& options) {
   AddDeviceOptions(*command, options.device);
   auto* watch = command->add_flag("--watch", options.watch,
                                   "print a line for every NAV-PVT (one a second) until SIGINT or SIGTERM");
@@ -223,9 +221,19 @@ void AddStatusCommand(CLI::App& app, CommandList& commands) {
       "When the time runs out it prints what arrived, says what did not, and exits with 1. Passes the\n"
       "clock drift to the device as the window does, waits for the device when it is unplugged (without\n"
       "--watch, until the time runs out), and ends on SIGINT or SIGTERM as the window's close does.");
-  commands.push_back({.parser = command, .run = [shared](const Streams& streams) {
-                        return RunStatus(*shared, streams.out, streams.err);
-                      }});
+}
+
+}  // namespace
+
+void AddStatusCommand(CLI::App& app, CommandList& commands) {
+  const auto shared = std::make_shared<StatusOptions>();
+  CLI::App* command = app.add_subcommand(
+      "status",
+      "Show the GPS lock of a device: lock indicators, fix, satellites, position, UTC, clock drift");
+  commands.push_back(
+      {.parser = command,
+       .define = [command, shared] { DefineStatus(command, *shared); },
+       .run = [shared](const Streams& streams) { return RunStatus(*shared, streams.out, streams.err); }});
 }
 
 int RunStatus(const StatusOptions& options, std::ostream& out, std::ostream& err) {

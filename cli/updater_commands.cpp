@@ -236,34 +236,48 @@ int RunSetSerial(const UpdaterOptions& options, std::ostream& out, std::ostream&
 void AddUpdaterCommands(CLI::App& app, CommandList& commands) {
   const auto options = std::make_shared<UpdaterOptions>();
   // The device options' problems are bad usage before anything is touched.
-  const auto add = [&](CLI::App* parser, int (*run)(const UpdaterOptions&, std::ostream&, std::ostream&)) {
+  const auto add = [&](CLI::App* parser, std::function<void()> define,
+                       int (*run)(const UpdaterOptions&, std::ostream&, std::ostream&)) {
     commands.push_back(
-        {.parser = parser, .run = [options, run](const Streams& streams) {
-           if (const std::string problem = UsageProblem(options->device); !problem.empty()) {
-             return Reply(options->device.json, streams.out, streams.err).Fail(Failure::Usage, problem);
-           }
-           return run(*options, streams.out, streams.err);
-         }});
-    return parser;
+        {.parser = parser,
+         .define =
+             [parser, options, define = std::move(define)] {
+               if (define) define();
+               AddDeviceOptions(*parser, options->device);
+             },
+         .run =
+             [options, run](const Streams& streams) {
+               if (const std::string problem = UsageProblem(options->device); !problem.empty()) {
+                 return Reply(options->device.json, streams.out, streams.err).Fail(Failure::Usage, problem);
+               }
+               return run(*options, streams.out, streams.err);
+             }});
   };
   CLI::App* update =
-      add(app.add_subcommand("update", "Send a firmware image to the device (as the quorvel window does)"),
-          &RunUpdate);
-  update
-      ->add_option("--image", options->image, "The firmware image (default: quorvel.bin beside quorvel-cli)")
-      ->check(NonEmpty())
-      ->option_text("FILE");
-  AddDeviceOptions(*update, options->device);
-  CLI::App* bootloader =
-      add(app.add_subcommand("bootloader", "Switch the device to its bootloader (Force Bootloader Mode)"),
-          &RunBootloader);
-  AddDeviceOptions(*bootloader, options->device);
-  CLI::App* setSerial = add(
-      app.add_subcommand("set-serial", "Write a six-character serial number into the device"), &RunSetSerial);
-  setSerial->add_option("SN", options->serialNumber, "The new serial number: six printable ASCII characters")
-      ->required()
-      ->option_text("REQUIRED");
-  AddDeviceOptions(*setSerial, options->device);
+      app.add_subcommand("update", "Send a firmware image to the device (as the quorvel window does)");
+  add(
+      update,
+      [update, options] {
+        update
+            ->add_option("--image", options->image,
+                         "The firmware image (default: quorvel.bin beside quorvel-cli)")
+            ->check(NonEmpty())
+            ->option_text("FILE");
+      },
+      &RunUpdate);
+  add(app.add_subcommand("bootloader", "Switch the device to its bootloader (Force Bootloader Mode)"), {},
+      &RunBootloader);
+  CLI::App* setSerial =
+      app.add_subcommand("set-serial", "Write a six-character serial number into the device");
+  add(
+      setSerial,
+      [setSerial, options] {
+        setSerial
+            ->add_option("SN", options->serialNumber, "The new serial number: six printable ASCII characters")
+            ->required()
+            ->option_text("REQUIRED");
+      },
+      &RunSetSerial);
 }
 
 }  // namespace cli

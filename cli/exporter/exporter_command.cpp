@@ -47,13 +47,8 @@ class Published {
   std::vector<DeviceMetrics> m_devices;
 };
 
-}  // namespace
-
-void AddExporterCommand(CLI::App& app, CommandList& commands) {
-  const auto shared = std::make_shared<ExporterOptions>();
-  ExporterOptions& options = *shared;
-  CLI::App* command = app.add_subcommand(
-      "exporter", "Serve the GPS lock and clock of every attached device to Prometheus over HTTP");
+// The options, checks and help of "exporter", added once the command line names it.
+void DefineExporter(CLI::App* command, ExporterOptions& options) {
   AddDeviceOptions(*command, options.device);
   command
       ->add_option(
@@ -71,9 +66,18 @@ void AddExporterCommand(CLI::App& app, CommandList& commands) {
       "looked for, and no longer served 10 minutes after it was last seen. Passes the clock drift to\n"
       "each device as the window does, and ends on SIGINT or SIGTERM as the window's close does.\n"
       "The address is loopback unless told otherwise: the metrics have no access control.");
-  commands.push_back({.parser = command, .run = [shared](const Streams& streams) {
-                        return RunExporter(*shared, streams.out, streams.err);
-                      }});
+}
+
+}  // namespace
+
+void AddExporterCommand(CLI::App& app, CommandList& commands) {
+  const auto shared = std::make_shared<ExporterOptions>();
+  CLI::App* command = app.add_subcommand(
+      "exporter", "Serve the GPS lock and clock of every attached device to Prometheus over HTTP");
+  commands.push_back(
+      {.parser = command,
+       .define = [command, shared] { DefineExporter(command, *shared); },
+       .run = [shared](const Streams& streams) { return RunExporter(*shared, streams.out, streams.err); }});
 }
 
 int RunExporter(const ExporterOptions& options, std::ostream& out, std::ostream& err) {

@@ -20,6 +20,7 @@ TEST(CommandList, EverySubcommandOnTheParserIsListedWithItsRun) {
     ASSERT_NE(command.parser, nullptr);
     const std::string& name = command.parser->get_name();
     EXPECT_TRUE(command.run) << name;
+    EXPECT_TRUE(command.define) << name;
     listed.push_back(name);
     if (command.arrangeArguments) arranging.push_back(name);
     if (command.helpAsBadUsage) helpAsBadUsage.push_back(name);
