@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "core/planner/excluded_references.h"
 #include "core/planner/search_bound.h"
 #include "core/planner/search_divisors.h"
+#include "core/planner/search_residues.h"
 
 // The search visits the same (N1, K, H2) blocks in the same order as the
 // literal loops and decides every candidate it scores with the same double
@@ -20,6 +22,9 @@
 //   grid of doubles and cannot round to an output nearer F than the best
 //   (the grid bound, search_bound.h): near a whole number or a third, most
 //   blocks hold a product whose output ties the best within rounding.
+// - Once the best error is small, a stretch of K steps is passed over whole
+//   but for the blocks that the exact, integer form of both bounds keeps
+//   (search_residues.h); those few are bounded and scored in loop order.
 // - Once the best error is small, the only products P = M x R that can still
 //   beat it are the few integers next to Q; the candidates with such a product
 //   are the divisors M of P for which the loop's own rounding of Q / M gives
@@ -45,6 +50,19 @@ constexpr int kGridFirstSteps = 64;
 // M steps scored one by one between two checks of the look budget and of
 // the window.
 constexpr std::int32_t kLiteralChunk = 256;
+// K steps a stretch through the residues covers: this many after a new best,
+// twice as many each time the best stands, up to the longest.
+constexpr std::int32_t kFirstStretch = 2048;
+constexpr std::int32_t kLongestStretch = 65536;
+// The most work one stretch's residues may take (half the looks' slack);
+// beyond it, or where the threshold is too wide, a stretch a quarter as
+// long; below the shortest, this many K steps are bounded one by one (fewer
+// when a new best comes first).
+constexpr std::uint64_t kResidueBudget = kSearchLookSlack / 2;
+constexpr std::int32_t kShortestStretch = 128;
+constexpr std::int32_t kStepsOneByOne = 1024;
+// The residue steps of one N1: a trial of every step Q for each H2.
+constexpr std::uint64_t kResidueSetUpUnits = 8 * detail::kMaxResidueStep;
 
 // The excluded-reference table as one bit per multiple of 25 up to its
 // largest entry (every entry is a multiple of 25).
@@ -71,7 +89,11 @@ inline bool IsExcluded(std::int32_t R) {
 class Search {
  public:
   Search(double F, SearchObserver* observer, SearchStats* stats)
-      : m_F(F), m_observer(observer), m_stats(stats ? stats : &m_ownStats), m_grid(F) {
+      : m_F(F),
+        m_observer(observer),
+        m_stats(stats ? stats : &m_ownStats),
+        m_grid(F),
+        m_exact(detail::Decompose(F)) {
     *m_stats = SearchStats{};
   }
 
@@ -111,46 +133,144 @@ class Search {
       const auto K_hi = static_cast<std::int32_t>(kHi);
       const auto K_lo = static_cast<std::int32_t>(kLo);
       m_progress = Progress{N1, K_hi, K_lo, K_hi};
-      const double FN1 = m_F * N1;
-      for (std::int32_t K = K_hi; K >= K_lo; --K) {
-        m_progress.K = K;
-        if (m_sinceLook >= m_lookAt && !Look()) return;
-        const double Hv = FN1 * K;
-        const double KN1 = static_cast<double>(K * N1);
-        m_units += 8;
-        m_sinceLook += 8;
-        m_blocks += 8;
-        // All eight blocks of the K step at once; almost always none is left.
-        // The best error falls as blocks are taken from, so each block is
-        // bounded again, with the best as it is then, when its turn comes.
-        // Near a whole number or a third the window keeps most blocks; the
-        // grid bound passes over those whose ties cannot become a new best.
-        // Either bound alone suffices to pass a step over, so after a step
-        // the window kept, the next ones try the grid bound alone.
-        if (m_gridFirstSteps > 0) {
-          --m_gridFirstSteps;
-          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
-            if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
-          } else if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) {
-            continue;
-          }
+      if (!Steps(N1, K_hi, K_lo)) return;
+    }
+  }
+
+  // The K steps of one N1, in loop order: stretches of them through the
+  // residues (search_residues.h) once the best error is small enough for few
+  // blocks to pass, the others one by one. False when the search ends.
+  bool Steps(std::int32_t N1, std::int32_t K_hi, std::int32_t K_lo) {
+    const double FN1 = m_F * N1;
+    std::optional<detail::ResidueSteps> residues;
+    std::int32_t stretch = kFirstStretch;
+    std::int32_t oneByOne = 0;  // steps left to bound one by one
+    std::int32_t backOff = kStepsOneByOne;
+    double failedBest = -1.0;  // the best error when the shortest stretch last failed
+    for (std::int32_t K = K_hi; K >= K_lo;) {
+      if (oneByOne == 0 && m_exact.valid && m_outcome.taken) {
+        if (!residues) {
+          residues.emplace(m_F, m_exact, N1);
+          m_units += kResidueSetUpUnits;
+          m_sinceLook += kResidueSetUpUnits;
+        }
+        const std::int32_t bottom = std::max(K_lo, K - (stretch - 1));
+        const double before = m_bestError;
+        const bool covered = ByResidues(N1, K, bottom, *residues);
+        if (m_outcome.end != SearchEnd::Inexact) return false;
+        if (covered) {
+          // A new best narrows the residues kept: the next stretch starts
+          // short again and grows while the best stands.
+          stretch = m_bestError == before ? std::min(2 * stretch, kLongestStretch) : kFirstStretch;
+          K = bottom - 1;
+          continue;
+        }
+        // Too many blocks kept for the budget: a shorter stretch, and below
+        // the shortest, steps one by one until the best changes, for twice
+        // as many steps each time the same best fails again.
+        if (m_bestError == failedBest) {
+          backOff = std::min(2 * backOff, kLongestStretch);
         } else {
-          if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) continue;
-          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
-            m_gridFirstSteps = kGridFirstSteps;
-            if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
-          }
+          stretch /= 4;
+          if (stretch >= kShortestStretch) continue;
+          failedBest = m_bestError;
+          backOff = kStepsOneByOne;
         }
-        for (std::int32_t H2 = 11; H2 >= 4; --H2) {
-          if (!detail::BlockMayImprove(Hv, KN1, H2, m_scaledBest)) continue;
-          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, H2) &&
-              !detail::GridBlockMayImprove(Hv, H2, m_grid.StepTerms(KN1))) {
-            continue;
-          }
-          if (!Block(N1, K, H2, Hv, KN1)) return;
-        }
+        stretch = kFirstStretch;
+        oneByOne = backOff;
+      }
+      const double before = m_bestError;
+      if (!Step(N1, K, FN1)) return false;
+      --K;
+      oneByOne = m_bestError != before ? 0 : std::max(oneByOne - 1, 0);
+    }
+    return true;
+  }
+
+  // The blocks of K_top .. K_bot that the residues keep for the best error
+  // at K_top, in loop order (a new best on the way only makes the bounds of
+  // the blocks after it tighter). False when the residues are too many and
+  // those steps are to be bounded one by one, or when the search ended.
+  bool ByResidues(std::int32_t N1, std::int32_t K_top, std::int32_t K_bot,
+                  const detail::ResidueSteps& residues) {
+    m_progress.K = K_top;
+    if (m_sinceLook + kResidueBudget >= m_lookAt && !Look()) return false;
+    const auto length = static_cast<std::size_t>(K_top - K_bot + 1);
+    m_marks.assign(length, 0);
+    std::uint64_t units = 0;
+    const bool found = residues.Find(K_top, K_bot, m_bestError, kResidueBudget, m_marks.data(), units);
+    m_units += units;
+    m_sinceLook += units;
+    if (!found) return false;
+    // Loop order: K down, and H2 down within a K step.
+    const double FN1 = m_F * N1;
+    std::uint64_t reached = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (m_marks[i] == 0) continue;
+      const std::int32_t K = K_top - static_cast<std::int32_t>(i);
+      m_progress.K = K;
+      if (m_sinceLook >= m_lookAt && !Look()) return false;
+      const double Hv = FN1 * K;
+      const double KN1 = static_cast<double>(K * N1);
+      for (std::int32_t H2 = 11; H2 >= 4; --H2) {
+        if ((m_marks[i] >> (H2 - 4) & 1) == 0) continue;
+        ++m_units;
+        ++m_sinceLook;
+        ++m_blocks;
+        ++reached;
+        if (!BoundedBlock(N1, K, H2, Hv, KN1)) return false;
       }
     }
+    m_stats->blocksPassedByResidues += 8 * length - reached;
+    return true;
+  }
+
+  // One K step, its eight blocks bounded one by one. False when the search
+  // ends.
+  bool Step(std::int32_t N1, std::int32_t K, double FN1) {
+    m_progress.K = K;
+    if (m_sinceLook >= m_lookAt && !Look()) return false;
+    const double Hv = FN1 * K;
+    const double KN1 = static_cast<double>(K * N1);
+    m_units += 8;
+    m_sinceLook += 8;
+    m_blocks += 8;
+    // All eight blocks of the K step at once; almost always none is left.
+    // The best error falls as blocks are taken from, so each block is
+    // bounded again, with the best as it is then, when its turn comes.
+    // Near a whole number or a third the window keeps most blocks; the
+    // grid bound passes over those whose ties cannot become a new best.
+    // Either bound alone suffices to pass a step over, so after a step
+    // the window kept, the next ones try the grid bound alone.
+    if (m_gridFirstSteps > 0) {
+      --m_gridFirstSteps;
+      if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
+        if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) return true;
+      } else if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) {
+        return true;
+      }
+    } else {
+      if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) return true;
+      if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
+        m_gridFirstSteps = kGridFirstSteps;
+        if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) return true;
+      }
+    }
+    for (std::int32_t H2 = 11; H2 >= 4; --H2) {
+      if (!BoundedBlock(N1, K, H2, Hv, KN1)) return false;
+    }
+    return true;
+  }
+
+  // One block through the window and grid bounds, then scored if they keep
+  // it. False when the search ends.
+  bool BoundedBlock(std::int32_t N1, std::int32_t K, std::int32_t H2, double Hv, double KN1) {
+    if (!detail::BlockMayImprove(Hv, KN1, H2, m_scaledBest)) return true;
+    if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, H2) &&
+        !detail::GridBlockMayImprove(Hv, H2, m_grid.StepTerms(KN1))) {
+      return true;
+    }
+    return Block(N1, K, H2, Hv, KN1);
   }
 
   // Scores the candidates of one block that might be taken. False when the
@@ -304,6 +424,7 @@ class Search {
   double m_bestError = kInitialBestError;
   double m_scaledBest = detail::ScaledBestError(kInitialBestError);
   detail::GridBound m_grid;
+  const detail::ExactFrequency m_exact;
   int m_gridFirstSteps = 0;
   Progress m_progress;
   std::uint64_t m_blocks = 0;
@@ -314,6 +435,7 @@ class Search {
   detail::DivisorFinder m_divisorFinder;
   std::vector<std::uint32_t> m_divisors;
   std::vector<Candidate> m_candidates;
+  std::vector<std::uint8_t> m_marks;  // by K_top - K: bit H2 - 4 of each block the residues keep
 };
 
 }  // namespace
