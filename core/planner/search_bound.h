@@ -157,6 +157,11 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
 //    block (2^(e_d - 53) P <= 2^-53 d P), with y below F plus the first bound.
 // ResidueThreshold takes the smaller, each rounded up: F 2^-51 for the
 // 2.0001 u F (1 + 4u), a factor 1 + 2^-40 for the roundings of the sums.
+// Over a part of a stretch within one binade of d, 2^(e_d - 53) P is bounded
+// instead by that binade (read from the largest d rounded, never below the
+// real binade) times 2^-53 times the part's largest P; beside a power of two
+// only this tells the tied blocks (whose rounding never leaves the number)
+// from the best.
 // With F = f 2^-s exactly and m = K N1, |F - y| <= T reads
 // |f m - H2 2^s P| <= 2^s m T: the residue of f N1 K modulo B = H2 2^s, taken
 // between -B/2 and B/2, is at most 2^s N1 T K in size, integers the residues
