@@ -25,6 +25,10 @@
 // - Once the best error is small, a stretch of K steps is passed over whole
 //   but for the blocks that the exact, integer form of both bounds keeps
 //   (search_residues.h); those few are bounded and scored in loop order.
+// - Long loops start from the error of a candidate that a first pass with a
+//   small threshold found (Probe), so that candidates which only a later one
+//   in loop order would beat are never scored: beside a third the best error
+//   otherwise falls thousands of times, each fall a factoring.
 // - Once the best error is small, the only products P = M x R that can still
 //   beat it are the few integers next to Q; the candidates with such a product
 //   are the divisors M of P for which the loop's own rounding of Q / M gives
@@ -50,8 +54,8 @@ constexpr int kGridFirstSteps = 64;
 // M steps scored one by one between two checks of the look budget and of
 // the window.
 constexpr std::int32_t kLiteralChunk = 256;
-// K steps a stretch through the residues covers: this many after a new best,
-// twice as many each time the best stands, up to the longest.
+// K steps a stretch through the residues covers: the longest at first, this
+// many after a new best, twice as many each time the best stands.
 constexpr std::int32_t kFirstStretch = 2048;
 constexpr std::int32_t kLongestStretch = 65536;
 // The most work one stretch's residues may take (half the looks' slack);
@@ -61,6 +65,11 @@ constexpr std::int32_t kLongestStretch = 65536;
 constexpr std::uint64_t kResidueBudget = kSearchLookSlack / 2;
 constexpr std::int32_t kShortestStretch = 128;
 constexpr std::int32_t kStepsOneByOne = 1024;
+// Loops of at least this many K steps in all start from a probe's best
+// error, tried from F x kProbeFirst up to F x kProbeLast.
+constexpr std::int64_t kProbeSteps = 200000;
+constexpr double kProbeFirst = 0x1p-44;
+constexpr double kProbeLast = 0x1p-32;
 // The residue steps of one N1: a trial of every step Q for each H2.
 constexpr std::uint64_t kResidueSetUpUnits = 8 * detail::kMaxResidueStep;
 
@@ -98,7 +107,7 @@ class Search {
   }
 
   SearchOutcome Run() {
-    if (std::isfinite(m_F) && m_F > 0.0) Loops();
+    if (std::isfinite(m_F) && m_F > 0.0 && Probe()) Loops();
     Finish();
     return m_outcome;
   }
@@ -123,18 +132,68 @@ class Search {
     std::int32_t R;
   };
 
-  void Loops() {
+  struct KRange {
+    std::int32_t K_hi;
+    std::int32_t K_lo;
+  };
+
+  // The K steps of N1, as the loops bound them; none when empty.
+  std::optional<KRange> RangeOf(std::int32_t N1) const {
+    double kLo = std::floor((2.1e9 / m_F) / N1 + 0.999);
+    if (kLo < 1) kLo = 1;
+    double kHi = std::floor((3.25e9 / m_F) / N1);
+    if (kHi > kDividerCap) kHi = kDividerCap;
+    if (kHi < kLo) return std::nullopt;
+    return KRange{static_cast<std::int32_t>(kHi), static_cast<std::int32_t>(kLo)};
+  }
+
+  // Every N1 from 11 down; false when the search ended.
+  bool Loops() {
     for (std::int32_t N1 = 11; N1 >= 4; --N1) {
-      double kLo = std::floor((2.1e9 / m_F) / N1 + 0.999);
-      if (kLo < 1) kLo = 1;
-      double kHi = std::floor((3.25e9 / m_F) / N1);
-      if (kHi > kDividerCap) kHi = kDividerCap;
-      if (kHi < kLo) continue;
-      const auto K_hi = static_cast<std::int32_t>(kHi);
-      const auto K_lo = static_cast<std::int32_t>(kLo);
-      m_progress = Progress{N1, K_hi, K_lo, K_hi};
-      if (!Steps(N1, K_hi, K_lo)) return;
+      const std::optional<KRange> range = RangeOf(N1);
+      if (!range) continue;
+      m_progress = Progress{N1, range->K_hi, range->K_lo, range->K_hi};
+      if (!Steps(N1, range->K_hi, range->K_lo)) return false;
     }
+    return true;
+  }
+
+  // Before long loops, the loops themselves from a best error of T: first
+  // F 2^-44, then 256 times as much until some candidate is taken. The error
+  // e0 of the last one taken is that of a candidate the loops score, so their
+  // least error is at most e0, and the first candidate with it in loop order
+  // (their answer) is taken from a best of e0 plus one step of the errors'
+  // grid as from any larger one: every candidate with an error not below
+  // that start is passed over unscored, and the answer stays. The start is
+  // on the grid, so the grid bound holds from it (search_bound.h). The
+  // observer sees the progress of the first K step meanwhile. False when
+  // cancelled.
+  bool Probe() {
+    std::int64_t steps = 0;
+    std::optional<Progress> first;
+    for (std::int32_t N1 = 11; N1 >= 4; --N1) {
+      if (const std::optional<KRange> range = RangeOf(N1)) {
+        steps += range->K_hi - range->K_lo + 1;
+        if (!first) first = Progress{N1, range->K_hi, range->K_lo, range->K_hi};
+      }
+    }
+    if (!m_exact.valid || steps < kProbeSteps) return true;
+    m_probeFraction = first->Fraction();
+    if (!Look()) return false;
+    for (double T = m_F * kProbeFirst; T < m_F * kProbeLast && !m_outcome.taken; T *= 256) {
+      m_bestError = T;
+      m_scaledBest = detail::ScaledBestError(T);
+      m_grid.SetBest(0.0);  // no error of a double yet
+      if (!Loops() && m_outcome.end == SearchEnd::Cancelled) return false;
+    }
+    m_probeFraction.reset();
+    const bool found = m_outcome.taken;
+    const double e0 = m_bestError;
+    m_outcome = SearchOutcome{};
+    m_gridFirstSteps = 0;
+    const double start = e0 + detail::UlpOfBinade(m_F - e0);
+    SetBest(found && start < m_F / 4 ? start : kInitialBestError);
+    return true;
   }
 
   // The K steps of one N1, in loop order: stretches of them through the
@@ -143,12 +202,12 @@ class Search {
   bool Steps(std::int32_t N1, std::int32_t K_hi, std::int32_t K_lo) {
     const double FN1 = m_F * N1;
     std::optional<detail::ResidueSteps> residues;
-    std::int32_t stretch = kFirstStretch;
+    std::int32_t stretch = kLongestStretch;
     std::int32_t oneByOne = 0;  // steps left to bound one by one
     std::int32_t backOff = kStepsOneByOne;
     double failedBest = -1.0;  // the best error when the shortest stretch last failed
     for (std::int32_t K = K_hi; K >= K_lo;) {
-      if (oneByOne == 0 && m_exact.valid && m_outcome.taken) {
+      if (oneByOne == 0 && m_exact.valid && m_bestError < kInitialBestError) {
         if (!residues) {
           residues.emplace(m_F, m_exact, N1);
           m_units += kResidueSetUpUnits;
@@ -375,11 +434,15 @@ class Search {
     return true;
   }
 
-  void Take(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M, std::int32_t R, double Y,
-            double e) {
+  void SetBest(double e) {
     m_bestError = e;
     m_scaledBest = detail::ScaledBestError(e);
     m_grid.SetBest(e);
+  }
+
+  void Take(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M, std::int32_t R, double Y,
+            double e) {
+    SetBest(e);
     m_outcome.taken = true;
     m_outcome.bestOutput = Y;
     m_outcome.settings = SearchSettings{R, H2, 2 * M, N1, 2 * K};
@@ -396,7 +459,7 @@ class Search {
     ++m_stats->looks;
     m_stats->workUnits = m_units;
     m_stats->blocks = m_blocks;
-    if (m_observer != nullptr && !m_observer->Continue(m_progress.Fraction())) {
+    if (m_observer != nullptr && !m_observer->Continue(m_probeFraction.value_or(m_progress.Fraction()))) {
       m_outcome.end = SearchEnd::Cancelled;
       return false;
     }
@@ -427,6 +490,7 @@ class Search {
   const detail::ExactFrequency m_exact;
   int m_gridFirstSteps = 0;
   Progress m_progress;
+  std::optional<double> m_probeFraction;  // what the observer sees while Probe runs
   std::uint64_t m_blocks = 0;
   std::uint64_t m_units = 0;
   std::uint64_t m_sinceLook = 0;
