@@ -198,8 +198,12 @@ class Search {
 
   // The K steps of one N1, in loop order: stretches of them through the
   // residues (search_residues.h) once the best error is small enough for few
-  // blocks to pass, the others one by one. False when the search ends.
+  // blocks to pass, the others one by one. The observer is asked at the
+  // first and the last step as well, so that it sees every pass however
+  // little work the pass takes. False when the search ends.
   bool Steps(std::int32_t N1, std::int32_t K_hi, std::int32_t K_lo) {
+    m_progress.K = K_hi;
+    if (!Look()) return false;
     const double FN1 = m_F * N1;
     std::optional<detail::ResidueSteps> residues;
     std::int32_t stretch = kLongestStretch;
@@ -243,7 +247,8 @@ class Search {
       --K;
       oneByOne = m_bestError != before ? 0 : std::max(oneByOne - 1, 0);
     }
-    return true;
+    m_progress.K = K_lo;
+    return Look();
   }
 
   // The blocks of K_top .. K_bot that the residues keep for the best error
