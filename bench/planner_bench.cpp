@@ -152,6 +152,7 @@ void BM_Fast(benchmark::State& state) {
   state.counters["blocks"] = static_cast<double>(stats.blocks);
   state.counters["scored_blocks"] = static_cast<double>(stats.blocksScored);
   state.counters["divisor_blocks"] = static_cast<double>(stats.blocksByDivisors);
+  state.counters["residue_passed_blocks"] = static_cast<double>(stats.blocksPassedByResidues);
   state.counters["max_units_between_looks"] = static_cast<double>(stats.maxUnitsBetweenLooks);
   state.counters["max_us_between_looks"] = Seconds(observer.longest) * 1e6;
   state.SetLabel(std::string(entry.label) + (outcome.end == SearchEnd::Exact ? " exact" : " inexact"));

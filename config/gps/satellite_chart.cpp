@@ -29,8 +29,17 @@ int SatelliteChart::InnerHeight() const {
 
 void SatelliteChart::UpdateSatelliteBar(std::uint8_t channel, std::uint8_t cno, bool used) {
   if (channel >= core::gps::kChartBars) return;
-  m_bars[channel] = {core::gps::SignalBar(channel, cno, InnerHeight()), used ? kUsed : kNotUsed,
-                     Signal{cno, used}};
+  SetBar(channel,
+         {core::gps::SignalBar(channel, cno, InnerHeight()), used ? kUsed : kNotUsed, Signal{cno, used}});
+}
+
+void SatelliteChart::SetBar(int index, const Bar& bar) {
+  Bar& old = m_bars[static_cast<std::size_t>(index)];
+  const bool sameSignal =
+      old.signal.has_value() == bar.signal.has_value() &&
+      (!bar.signal || (old.signal->cno == bar.signal->cno && old.signal->used == bar.signal->used));
+  if (old.rect == bar.rect && old.colour == bar.colour && sameSignal) return;
+  old = bar;
   Describe();
   update();
 }
@@ -75,9 +84,23 @@ void SatelliteChart::paintEvent(QPaintEvent* event) {
   const QRect inner = contentsRect();
   painter.setClipRect(inner);
   painter.translate(inner.topLeft());
-  const int sh = inner.height();
 
-  // Back to front: grid lines, scale labels, bars.
+  // Back to front: grid lines and scale labels, bars.
+  painter.drawPixmap(0, 0, Scale(inner.size()));
+  painter.setPen(Qt::NoPen);
+  for (const Bar& bar : m_bars) {
+    painter.fillRect(QRectF(bar.rect.left, bar.rect.top, bar.rect.width, bar.rect.height), bar.colour);
+  }
+}
+
+const QPixmap& SatelliteChart::Scale(QSize inner) {
+  const qreal ratio = devicePixelRatioF();
+  if (m_scale.deviceIndependentSize() == QSizeF(inner) && m_scale.devicePixelRatio() == ratio) return m_scale;
+  m_scale = QPixmap(inner * ratio);
+  m_scale.setDevicePixelRatio(ratio);
+  m_scale.fill(palette().color(QPalette::Window));
+  QPainter painter(&m_scale);
+  const int sh = inner.height();
   painter.setPen(kGridLine);
   for (int i = 0; i < core::gps::kChartGridLines; ++i) {
     const float y = core::gps::GridLineY(i, sh);
@@ -92,10 +115,7 @@ void SatelliteChart::paintEvent(QPaintEvent* event) {
     painter.drawText(QRectF(label.left, label.top, 20, 10), Qt::AlignLeft | Qt::AlignTop,
                      QString::number(label.value));
   }
-  painter.setPen(Qt::NoPen);
-  for (const Bar& bar : m_bars) {
-    painter.fillRect(QRectF(bar.rect.left, bar.rect.top, bar.rect.width, bar.rect.height), bar.colour);
-  }
+  return m_scale;
 }
 
 }  // namespace config::gps

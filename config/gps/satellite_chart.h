@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QPixmap>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -57,11 +58,17 @@ class SatelliteChart final : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Sets a bar; the description, the tooltip and a repaint follow only
+  // when it changed.
+  void SetBar(int index, const Bar& bar);
   // The description and the tooltip, after every change of the bars.
   void Describe();
+  // The grid lines and scale labels, drawn once for each inner size.
+  const QPixmap& Scale(QSize inner);
 
   std::array<Bar, core::gps::kChartBars> m_bars;
   QString m_caption;
+  QPixmap m_scale;
 };
 
 }  // namespace config::gps

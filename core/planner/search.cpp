@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "core/planner/excluded_references.h"
 #include "core/planner/search_bound.h"
 #include "core/planner/search_divisors.h"
+#include "core/planner/search_residues.h"
 
 // The search visits the same (N1, K, H2) blocks in the same order as the
 // literal loops and decides every candidate it scores with the same double
@@ -20,6 +22,13 @@
 //   grid of doubles and cannot round to an output nearer F than the best
 //   (the grid bound, search_bound.h): near a whole number or a third, most
 //   blocks hold a product whose output ties the best within rounding.
+// - Once the best error is small, a stretch of K steps is passed over whole
+//   but for the blocks that the exact, integer form of both bounds keeps
+//   (search_residues.h); those few are bounded and scored in loop order.
+// - Long loops start from the error of a candidate that a first pass with a
+//   small threshold found (Probe), so that candidates which only a later one
+//   in loop order would beat are never scored: beside a third the best error
+//   otherwise falls thousands of times, each fall a factoring.
 // - Once the best error is small, the only products P = M x R that can still
 //   beat it are the few integers next to Q; the candidates with such a product
 //   are the divisors M of P for which the loop's own rounding of Q / M gives
@@ -45,6 +54,24 @@ constexpr int kGridFirstSteps = 64;
 // M steps scored one by one between two checks of the look budget and of
 // the window.
 constexpr std::int32_t kLiteralChunk = 256;
+// K steps a stretch through the residues covers: the longest at first, this
+// many after a new best, twice as many each time the best stands.
+constexpr std::int32_t kFirstStretch = 2048;
+constexpr std::int32_t kLongestStretch = 65536;
+// The most work one stretch's residues may take (half the looks' slack);
+// beyond it, or where the threshold is too wide, a stretch a quarter as
+// long; below the shortest, this many K steps are bounded one by one (fewer
+// when a new best comes first).
+constexpr std::uint64_t kResidueBudget = kSearchLookSlack / 2;
+constexpr std::int32_t kShortestStretch = 128;
+constexpr std::int32_t kStepsOneByOne = 1024;
+// Loops of at least this many K steps in all start from a probe's best
+// error, tried from F x kProbeFirst up to F x kProbeLast.
+constexpr std::int64_t kProbeSteps = 200000;
+constexpr double kProbeFirst = 0x1p-44;
+constexpr double kProbeLast = 0x1p-32;
+// The residue steps of one N1: a trial of every step Q for each H2.
+constexpr std::uint64_t kResidueSetUpUnits = 8 * detail::kMaxResidueStep;
 
 // The excluded-reference table as one bit per multiple of 25 up to its
 // largest entry (every entry is a multiple of 25).
@@ -71,12 +98,16 @@ inline bool IsExcluded(std::int32_t R) {
 class Search {
  public:
   Search(double F, SearchObserver* observer, SearchStats* stats)
-      : m_F(F), m_observer(observer), m_stats(stats ? stats : &m_ownStats), m_grid(F) {
+      : m_F(F),
+        m_observer(observer),
+        m_stats(stats ? stats : &m_ownStats),
+        m_grid(F),
+        m_exact(detail::Decompose(F)) {
     *m_stats = SearchStats{};
   }
 
   SearchOutcome Run() {
-    if (std::isfinite(m_F) && m_F > 0.0) Loops();
+    if (std::isfinite(m_F) && m_F > 0.0 && Probe()) Loops();
     Finish();
     return m_outcome;
   }
@@ -101,56 +132,209 @@ class Search {
     std::int32_t R;
   };
 
-  void Loops() {
+  struct KRange {
+    std::int32_t K_hi;
+    std::int32_t K_lo;
+  };
+
+  // The K steps of N1, as the loops bound them; none when empty.
+  std::optional<KRange> RangeOf(std::int32_t N1) const {
+    double kLo = std::floor((2.1e9 / m_F) / N1 + 0.999);
+    if (kLo < 1) kLo = 1;
+    double kHi = std::floor((3.25e9 / m_F) / N1);
+    if (kHi > kDividerCap) kHi = kDividerCap;
+    if (kHi < kLo) return std::nullopt;
+    return KRange{static_cast<std::int32_t>(kHi), static_cast<std::int32_t>(kLo)};
+  }
+
+  // Every N1 from 11 down; false when the search ended.
+  bool Loops() {
     for (std::int32_t N1 = 11; N1 >= 4; --N1) {
-      double kLo = std::floor((2.1e9 / m_F) / N1 + 0.999);
-      if (kLo < 1) kLo = 1;
-      double kHi = std::floor((3.25e9 / m_F) / N1);
-      if (kHi > kDividerCap) kHi = kDividerCap;
-      if (kHi < kLo) continue;
-      const auto K_hi = static_cast<std::int32_t>(kHi);
-      const auto K_lo = static_cast<std::int32_t>(kLo);
-      m_progress = Progress{N1, K_hi, K_lo, K_hi};
-      const double FN1 = m_F * N1;
-      for (std::int32_t K = K_hi; K >= K_lo; --K) {
-        m_progress.K = K;
-        if (m_sinceLook >= m_lookAt && !Look()) return;
-        const double Hv = FN1 * K;
-        const double KN1 = static_cast<double>(K * N1);
-        m_units += 8;
-        m_sinceLook += 8;
-        m_blocks += 8;
-        // All eight blocks of the K step at once; almost always none is left.
-        // The best error falls as blocks are taken from, so each block is
-        // bounded again, with the best as it is then, when its turn comes.
-        // Near a whole number or a third the window keeps most blocks; the
-        // grid bound passes over those whose ties cannot become a new best.
-        // Either bound alone suffices to pass a step over, so after a step
-        // the window kept, the next ones try the grid bound alone.
-        if (m_gridFirstSteps > 0) {
-          --m_gridFirstSteps;
-          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
-            if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
-          } else if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) {
-            continue;
-          }
-        } else {
-          if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) continue;
-          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
-            m_gridFirstSteps = kGridFirstSteps;
-            if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) continue;
-          }
-        }
-        for (std::int32_t H2 = 11; H2 >= 4; --H2) {
-          if (!detail::BlockMayImprove(Hv, KN1, H2, m_scaledBest)) continue;
-          if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, H2) &&
-              !detail::GridBlockMayImprove(Hv, H2, m_grid.StepTerms(KN1))) {
-            continue;
-          }
-          if (!Block(N1, K, H2, Hv, KN1)) return;
-        }
+      const std::optional<KRange> range = RangeOf(N1);
+      if (!range) continue;
+      m_progress = Progress{N1, range->K_hi, range->K_lo, range->K_hi};
+      if (!Steps(N1, range->K_hi, range->K_lo)) return false;
+    }
+    return true;
+  }
+
+  // Before long loops, the loops themselves from a best error of T: first
+  // F 2^-44, then 256 times as much until some candidate is taken. The error
+  // e0 of the last one taken is that of a candidate the loops score, so their
+  // least error is at most e0, and the first candidate with it in loop order
+  // (their answer) is taken from a best of e0 plus one step of the errors'
+  // grid as from any larger one: every candidate with an error not below
+  // that start is passed over unscored, and the answer stays. The start is
+  // on the grid, so the grid bound holds from it (search_bound.h). The
+  // observer sees the progress of the first K step meanwhile. False when
+  // cancelled.
+  bool Probe() {
+    std::int64_t steps = 0;
+    std::optional<Progress> first;
+    for (std::int32_t N1 = 11; N1 >= 4; --N1) {
+      if (const std::optional<KRange> range = RangeOf(N1)) {
+        steps += range->K_hi - range->K_lo + 1;
+        if (!first) first = Progress{N1, range->K_hi, range->K_lo, range->K_hi};
       }
     }
+    if (!m_exact.valid || steps < kProbeSteps) return true;
+    m_probeFraction = first->Fraction();
+    if (!Look()) return false;
+    for (double T = m_F * kProbeFirst; T < m_F * kProbeLast && !m_outcome.taken; T *= 256) {
+      m_bestError = T;
+      m_scaledBest = detail::ScaledBestError(T);
+      m_grid.SetBest(0.0);  // no error of a double yet
+      if (!Loops() && m_outcome.end == SearchEnd::Cancelled) return false;
+    }
+    m_probeFraction.reset();
+    const bool found = m_outcome.taken;
+    const double e0 = m_bestError;
+    m_outcome = SearchOutcome{};
+    m_gridFirstSteps = 0;
+    const double start = e0 + detail::UlpOfBinade(m_F - e0);
+    SetBest(found && start < m_F / 4 ? start : kInitialBestError);
+    return true;
+  }
+
+  // The K steps of one N1, in loop order: stretches of them through the
+  // residues (search_residues.h) once the best error is small enough for few
+  // blocks to pass, the others one by one. The observer is asked at the
+  // first and the last step as well, so that it sees every pass however
+  // little work the pass takes. False when the search ends.
+  bool Steps(std::int32_t N1, std::int32_t K_hi, std::int32_t K_lo) {
+    m_progress.K = K_hi;
+    if (!Look()) return false;
+    const double FN1 = m_F * N1;
+    std::optional<detail::ResidueSteps> residues;
+    std::int32_t stretch = kLongestStretch;
+    std::int32_t oneByOne = 0;  // steps left to bound one by one
+    std::int32_t backOff = kStepsOneByOne;
+    double failedBest = -1.0;  // the best error when the shortest stretch last failed
+    for (std::int32_t K = K_hi; K >= K_lo;) {
+      if (oneByOne == 0 && m_exact.valid && m_bestError < kInitialBestError) {
+        if (!residues) {
+          residues.emplace(m_F, m_exact, N1);
+          m_units += kResidueSetUpUnits;
+          m_sinceLook += kResidueSetUpUnits;
+        }
+        const std::int32_t bottom = std::max(K_lo, K - (stretch - 1));
+        const double before = m_bestError;
+        const bool covered = ByResidues(N1, K, bottom, *residues);
+        if (m_outcome.end != SearchEnd::Inexact) return false;
+        if (covered) {
+          // A new best narrows the residues kept: the next stretch starts
+          // short again and grows while the best stands.
+          stretch = m_bestError == before ? std::min(2 * stretch, kLongestStretch) : kFirstStretch;
+          K = bottom - 1;
+          continue;
+        }
+        // Too many blocks kept for the budget: a shorter stretch, and below
+        // the shortest, steps one by one until the best changes, for twice
+        // as many steps each time the same best fails again.
+        if (m_bestError == failedBest) {
+          backOff = std::min(2 * backOff, kLongestStretch);
+        } else {
+          stretch /= 4;
+          if (stretch >= kShortestStretch) continue;
+          failedBest = m_bestError;
+          backOff = kStepsOneByOne;
+        }
+        stretch = kFirstStretch;
+        oneByOne = backOff;
+      }
+      const double before = m_bestError;
+      if (!Step(N1, K, FN1)) return false;
+      --K;
+      oneByOne = m_bestError != before ? 0 : std::max(oneByOne - 1, 0);
+    }
+    m_progress.K = K_lo;
+    return Look();
+  }
+
+  // The blocks of K_top .. K_bot that the residues keep for the best error
+  // at K_top, in loop order (a new best on the way only makes the bounds of
+  // the blocks after it tighter). False when the residues are too many and
+  // those steps are to be bounded one by one, or when the search ended.
+  bool ByResidues(std::int32_t N1, std::int32_t K_top, std::int32_t K_bot,
+                  const detail::ResidueSteps& residues) {
+    m_progress.K = K_top;
+    if (m_sinceLook + kResidueBudget >= m_lookAt && !Look()) return false;
+    const auto length = static_cast<std::size_t>(K_top - K_bot + 1);
+    m_marks.assign(length, 0);
+    std::uint64_t units = 0;
+    const bool found = residues.Find(K_top, K_bot, m_bestError, kResidueBudget, m_marks.data(), units);
+    m_units += units;
+    m_sinceLook += units;
+    if (!found) return false;
+    // Loop order: K down, and H2 down within a K step.
+    const double FN1 = m_F * N1;
+    std::uint64_t reached = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (m_marks[i] == 0) continue;
+      const std::int32_t K = K_top - static_cast<std::int32_t>(i);
+      m_progress.K = K;
+      if (m_sinceLook >= m_lookAt && !Look()) return false;
+      const double Hv = FN1 * K;
+      const double KN1 = static_cast<double>(K * N1);
+      for (std::int32_t H2 = 11; H2 >= 4; --H2) {
+        if ((m_marks[i] >> (H2 - 4) & 1) == 0) continue;
+        ++m_units;
+        ++m_sinceLook;
+        ++m_blocks;
+        ++reached;
+        if (!BoundedBlock(N1, K, H2, Hv, KN1)) return false;
+      }
+    }
+    m_stats->blocksPassedByResidues += 8 * length - reached;
+    return true;
+  }
+
+  // One K step, its eight blocks bounded one by one. False when the search
+  // ends.
+  bool Step(std::int32_t N1, std::int32_t K, double FN1) {
+    m_progress.K = K;
+    if (m_sinceLook >= m_lookAt && !Look()) return false;
+    const double Hv = FN1 * K;
+    const double KN1 = static_cast<double>(K * N1);
+    m_units += 8;
+    m_sinceLook += 8;
+    m_blocks += 8;
+    // All eight blocks of the K step at once; almost always none is left.
+    // The best error falls as blocks are taken from, so each block is
+    // bounded again, with the best as it is then, when its turn comes.
+    // Near a whole number or a third the window keeps most blocks; the
+    // grid bound passes over those whose ties cannot become a new best.
+    // Either bound alone suffices to pass a step over, so after a step
+    // the window kept, the next ones try the grid bound alone.
+    if (m_gridFirstSteps > 0) {
+      --m_gridFirstSteps;
+      if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
+        if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) return true;
+      } else if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) {
+        return true;
+      }
+    } else {
+      if (!detail::AnyBlockMayImprove(Hv, KN1, m_scaledBest)) return true;
+      if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, 4)) {
+        m_gridFirstSteps = kGridFirstSteps;
+        if (!detail::AnyGridBlockMayImprove(Hv, m_grid.StepTerms(KN1))) return true;
+      }
+    }
+    for (std::int32_t H2 = 11; H2 >= 4; --H2) {
+      if (!BoundedBlock(N1, K, H2, Hv, KN1)) return false;
+    }
+    return true;
+  }
+
+  // One block through the window and grid bounds, then scored if they keep
+  // it. False when the search ends.
+  bool BoundedBlock(std::int32_t N1, std::int32_t K, std::int32_t H2, double Hv, double KN1) {
+    if (!detail::BlockMayImprove(Hv, KN1, H2, m_scaledBest)) return true;
+    if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, H2) &&
+        !detail::GridBlockMayImprove(Hv, H2, m_grid.StepTerms(KN1))) {
+      return true;
+    }
+    return Block(N1, K, H2, Hv, KN1);
   }
 
   // Scores the candidates of one block that might be taken. False when the
@@ -255,11 +439,15 @@ class Search {
     return true;
   }
 
-  void Take(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M, std::int32_t R, double Y,
-            double e) {
+  void SetBest(double e) {
     m_bestError = e;
     m_scaledBest = detail::ScaledBestError(e);
     m_grid.SetBest(e);
+  }
+
+  void Take(std::int32_t N1, std::int32_t K, std::int32_t H2, std::int32_t M, std::int32_t R, double Y,
+            double e) {
+    SetBest(e);
     m_outcome.taken = true;
     m_outcome.bestOutput = Y;
     m_outcome.settings = SearchSettings{R, H2, 2 * M, N1, 2 * K};
@@ -276,7 +464,7 @@ class Search {
     ++m_stats->looks;
     m_stats->workUnits = m_units;
     m_stats->blocks = m_blocks;
-    if (m_observer != nullptr && !m_observer->Continue(m_progress.Fraction())) {
+    if (m_observer != nullptr && !m_observer->Continue(m_probeFraction.value_or(m_progress.Fraction()))) {
       m_outcome.end = SearchEnd::Cancelled;
       return false;
     }
@@ -304,8 +492,10 @@ class Search {
   double m_bestError = kInitialBestError;
   double m_scaledBest = detail::ScaledBestError(kInitialBestError);
   detail::GridBound m_grid;
+  const detail::ExactFrequency m_exact;
   int m_gridFirstSteps = 0;
   Progress m_progress;
+  std::optional<double> m_probeFraction;  // what the observer sees while Probe runs
   std::uint64_t m_blocks = 0;
   std::uint64_t m_units = 0;
   std::uint64_t m_sinceLook = 0;
@@ -314,6 +504,7 @@ class Search {
   detail::DivisorFinder m_divisorFinder;
   std::vector<std::uint32_t> m_divisors;
   std::vector<Candidate> m_candidates;
+  std::vector<std::uint8_t> m_marks;  // by K_top - K: bit H2 - 4 of each block the residues keep
 };
 
 }  // namespace

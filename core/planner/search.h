@@ -43,14 +43,16 @@ SearchOutcome SearchOutputFrequency(double F, SearchObserver* observer);
 
 // Work counters of one search, for tests and benchmarks. A work unit is one
 // candidate (M step) scored, one (N1, K, H2) block bounded, one trial division
-// or one divisor generated; each costs a few nanoseconds at most.
+// or one divisor generated, one class, turn or block of a stretch's residues;
+// each costs a few nanoseconds at most.
 struct SearchStats {
-  std::uint64_t workUnits = 0;             // kept current before every observer call
-  std::uint64_t looks = 0;                 // points where the observer was (or would be) asked
-  std::uint64_t maxUnitsBetweenLooks = 0;  // longest stretch, start and end included
-  std::uint64_t blocks = 0;                // (N1, K, H2) blocks reached
-  std::uint64_t blocksScored = 0;          // blocks not passed over by their bound
-  std::uint64_t blocksByDivisors = 0;      // of those, settled (in part) through divisors of M x R
+  std::uint64_t workUnits = 0;               // kept current before every observer call
+  std::uint64_t looks = 0;                   // points where the observer was (or would be) asked
+  std::uint64_t maxUnitsBetweenLooks = 0;    // longest stretch, start and end included
+  std::uint64_t blocks = 0;                  // (N1, K, H2) blocks reached one by one
+  std::uint64_t blocksScored = 0;            // blocks not passed over by their bound
+  std::uint64_t blocksByDivisors = 0;        // of those, settled (in part) through divisors of M x R
+  std::uint64_t blocksPassedByResidues = 0;  // passed over with their stretch of K steps, unreached
 };
 
 // The search asks the observer after at most this many work units...

@@ -147,6 +147,34 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
 //  - The right side is a sum of positive terms, each rounded a few times
 //    (at most 5u in all); both its terms are scaled up by 2^-40 relative.
 // A window or best outside the bound's scope leaves the block to the window.
+//
+// (3) The exact form, for whole stretches of K steps (search_residues.h).
+// Both bounds come down to a bound T on |F - y|, y = d P = H2 P / (K N1) the
+// real output of a product: a candidate can be taken only when
+//  - |F - y| < (best + 2.0001 u F)(1 + 4u), (1) with d P <= F + |F - y|; and,
+//    while 0 < best < F / 4,
+//  - |F - y| <= best - gLo + gHi / 2 + 2^-53 y, (2) for any product of the
+//    block (2^(e_d - 53) P <= 2^-53 d P), with y below F plus the first bound.
+// ResidueThreshold takes the smaller, each rounded up: F 2^-51 for the
+// 2.0001 u F (1 + 4u), a factor 1 + 2^-40 for the roundings of the sums.
+// Over a part of a stretch within one binade of d, 2^(e_d - 53) P is bounded
+// instead by that binade (read from the largest d rounded, never below the
+// real binade) times 2^-53 times the part's largest P; beside a power of two
+// only this tells the tied blocks (whose rounding never leaves the number)
+// from the best.
+// With F = f 2^-s exactly and m = K N1, |F - y| <= T reads
+// |f m - H2 2^s P| <= 2^s m T: the residue of f N1 K modulo B = H2 2^s, taken
+// between -B/2 and B/2, is at most 2^s N1 T K in size, integers the residues
+// compute exactly. Beside a whole number the tied blocks' residues lie a
+// fixed fraction above that line, so (3) passes them over where the window's
+// slack, far wider than one unit in the last place of F, cannot. A step Q
+// moves the residue by a fixed E = Q A mod B, so along each class of K
+// modulo Q both sides are linear in the step: the steps where the inequality
+// can hold are bounded in doubles widened far beyond their roundings, and
+// each is then tested, |residue| against w K with w = 2^s N1 T (1 + 2^-40)
+// rounded, which covers the two roundings of that comparison. An unmarked
+// block holds no candidate that can be taken; the marked ones go through (1)
+// and (2) as every block does.
 
 inline constexpr double kGridScale = 1.0 + 1.0 / 1099511627776.0;  // 1 + 2^-40
 inline constexpr double kTwoMinus53 = 1.0 / 9007199254740992.0;    // 2^-53

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QtTest/QTest>
@@ -111,6 +113,22 @@ core::gps::BarRect Stub(int i) {
 QColor Background(const QLabel& label) {
   return label.palette().color(QPalette::Window);
 }
+
+// Counts the events of one type that a widget receives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QWidget& widget, QEvent::Type type) : m_type(type) { widget.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == m_type) ++count;
+    return false;
+  }
+
+ private:
+  QEvent::Type m_type;
+};
 
 TEST_F(GpsPanelTest, IndicatorsFollowTheFirstReport) {
   Show(Reports({}, 0x03));
@@ -250,6 +268,38 @@ TEST_F(GpsPanelTest, SatelliteBarsAboveTheHorizon) {
   EXPECT_EQ(chart.BarAt(7).rect, (core::gps::BarRect{57, 64, 7, 2}));
   EXPECT_EQ(chart.BarAt(7).colour, QColor(128, 128, 128));
   EXPECT_EQ(yields, 3);  // after each of the two bars, and once at the end
+}
+
+// NAV-SVINFO repeats most bars as they stand: those schedule no repaint of
+// the chart (the yields between the bars stay).
+TEST_F(GpsPanelTest, RepeatedBarsRepaintNothing) {
+  chart.show();
+  Feed(SvInfo({{3, 0x01, 45, 30}, {5, 0x00, 60, 10}}));
+  QCoreApplication::processEvents();
+  EventCounter paints(chart, QEvent::Paint);
+  Feed(SvInfo({{3, 0x01, 45, 30}, {5, 0x00, 60, 10}}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints.count, 0);
+  EXPECT_EQ(yields, 6);
+  Feed(SvInfo({{3, 0x01, 46, 30}, {5, 0x00, 60, 10}}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints.count, 1);
+  EXPECT_EQ(chart.BarAt(3).signal->cno, 46);
+}
+
+// The grid lines and scale labels are drawn once for each inner size: a
+// chart made taller draws them where a chart made at that height does.
+TEST(SatelliteChartTest, TheScaleFollowsTheHeight) {
+  SatelliteChart resized;
+  resized.setGeometry(0, 0, 261, 68);
+  resized.SetUp();
+  resized.grab();  // draws the scale for 68 pixels
+  resized.setGeometry(0, 0, 261, 100);
+  resized.SetUp();
+  SatelliteChart made;
+  made.setGeometry(0, 0, 261, 100);
+  made.SetUp();
+  EXPECT_EQ(resized.grab().toImage(), made.grab().toImage());
 }
 
 TEST_F(GpsPanelTest, ZeroEntriesChangeNothing) {

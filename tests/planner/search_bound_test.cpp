@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -10,6 +12,7 @@
 
 #include "core/planner/excluded_references.h"
 #include "core/planner/search_divisors.h"
+#include "core/planner/search_residues.h"
 
 namespace core::planner {
 namespace {
@@ -115,6 +118,16 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
 
 // --- The block bound never leaves out a candidate that could be taken --------
 
+// True when the residues mark the block (N1, K, H2) for the threshold of
+// `best`.
+bool ResiduesKeep(double F, int N1, int K, int H2, double best) {
+  const detail::ResidueSteps residues(F, detail::Decompose(F), N1);
+  std::uint8_t mark = 0;
+  std::uint64_t units = 0;
+  const bool found = residues.Find(K, K, best, 1000, &mark, units);
+  return !found || (mark >> (H2 - 4) & 1) != 0;
+}
+
 // Every candidate of the block scored as the loops score it; for each, the
 // bound with a best error just above the candidate's own must keep the block,
 // and the candidate's product must lie in the window around Q.
@@ -140,10 +153,13 @@ void CheckBlock(double F, int N1, int K, int H2, int& checked, int& gridChecked)
       ASSERT_GE(P, std::ceil(Q - window)) << "F " << F << " K " << K << " M " << M;
       ASSERT_LE(P, std::floor(Q + window)) << "F " << F << " K " << K << " M " << M;
     }
-    // The grid bound, with the best one step of the errors' grid above the
-    // candidate's error (errors below F / 4 are multiples of that step).
+    // The grid bound and the residues, with the best one step of the
+    // errors' grid above the candidate's error (errors below F / 4 are
+    // multiples of that step).
     if (e > 0 && e < F / 4) {
       const double best = e + detail::UlpOfBinade(F - e);
+      ASSERT_TRUE(ResiduesKeep(F, N1, K, H2, best))
+          << "F " << F << " N1 " << N1 << " K " << K << " H2 " << H2 << " M " << M;
       detail::GridBound grid(F);
       grid.SetBest(best);
       const double scaled = detail::ScaledBestError(best);
@@ -225,6 +241,120 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundCase{"BesideThird1045_3333333", 1045.3333333, 0.2, true},
                     BoundCase{"BesideWhole20000000_0000001", 20000000.0000001, 0.2, true}),
     [](const testing::TestParamInfo<BoundCase>& row) { return std::string(row.param.name); });
+
+// --- The residues of a stretch of K steps ---------------------------------------
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Wide;
+
+// The blocks of K_bot .. K_top whose residue |f N1 K - B P| is at most
+// 2^s N1 K T for some integer P, worked out block by block in 128 bits.
+std::vector<std::uint8_t> BlocksWithin(double F, int N1, int K_top, int K_bot, double T) {
+  const detail::ExactFrequency exact = detail::Decompose(F);
+  std::vector<std::uint8_t> marks(static_cast<std::size_t>(K_top - K_bot + 1));
+  for (int K = K_top; K >= K_bot; --K) {
+    for (int H2 = 4; H2 <= 11; ++H2) {
+      const Wide B = static_cast<Wide>(H2) << exact.s;
+      const Wide residue = static_cast<Wide>(exact.f) * static_cast<Wide>(N1) * static_cast<Wide>(K) % B;
+      const Wide size = residue <= B / 2 ? residue : B - residue;
+      if (static_cast<long double>(size) <= std::ldexp(static_cast<long double>(T), exact.s) * N1 * K) {
+        marks[static_cast<std::size_t>(K_top - K)] |= static_cast<std::uint8_t>(1u << (H2 - 4));
+      }
+    }
+  }
+  return marks;
+}
+#endif
+
+struct ResidueCase {
+  const char* name;
+  double F;
+  int N1;
+  int K_top, K_bot;
+  double T;  // Hz
+};
+
+void PrintTo(const ResidueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ResidueStepsTest : public testing::TestWithParam<ResidueCase> {};
+
+// Every block within the threshold is marked, and none beyond it by more
+// than the threshold's rounding up.
+TEST_P(ResidueStepsTest, MarkTheBlocksWithinTheThreshold) {
+#if defined(__SIZEOF_INT128__)
+  const ResidueCase& c = GetParam();
+  const detail::ResidueSteps residues(c.F, detail::Decompose(c.F), c.N1);
+  std::vector<std::uint8_t> marks(static_cast<std::size_t>(c.K_top - c.K_bot + 1));
+  std::uint64_t units = 0;
+  for (int H2 = 4; H2 <= 11; ++H2) {
+    ASSERT_TRUE(residues.Mark(H2, c.K_top, c.K_bot, c.T, 1u << 30, marks.data(), units));
+  }
+  const std::vector<std::uint8_t> within = BlocksWithin(c.F, c.N1, c.K_top, c.K_bot, c.T);
+  const std::vector<std::uint8_t> nearly = BlocksWithin(c.F, c.N1, c.K_top, c.K_bot, c.T * (1 + 1e-9));
+  int marked = 0;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    EXPECT_EQ(marks[i] & within[i], within[i]) << "K " << c.K_top - static_cast<int>(i);
+    EXPECT_EQ(marks[i] & nearly[i], marks[i]) << "K " << c.K_top - static_cast<int>(i);
+    marked += std::popcount(marks[i]);
+  }
+  EXPECT_GT(marked, 0);
+#else
+  GTEST_SKIP() << "needs 128-bit integers for the block-by-block residues";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResidueStepsTest,
+    testing::Values(ResidueCase{"Low1031_78927", 1031.78927, 7, 400000, 300000, 1e-9},
+                    ResidueCase{"Low2718_28183", 2718.28183, 11, 108000, 70000, 1e-8},
+                    ResidueCase{"Mid98765_4321", 98765.4321, 5, 6500, 4300, 1e-6},
+                    ResidueCase{"High5000000_3", 5000000.3, 6, 108, 70, 1e-4},
+                    // Beside a whole number: the blocks whose product lies on it are
+                    // 1e-7 Hz from F; a threshold just above takes them all.
+                    ResidueCase{"BesideWhole1260_0000001", 1260.0000001, 5, 515873, 450000, 1.00001e-7},
+                    ResidueCase{"BesideThird651_6666667", 651.6666667, 11, 453000, 420000, 3.4e-8}),
+    [](const testing::TestParamInfo<ResidueCase>& row) { return std::string(row.param.name); });
+
+// The blocks 1e-7 Hz from F beside a whole number go when the threshold is
+// one step of the errors' grid below their distance.
+TEST(ResidueStepsTest, PassOverTheTiesOfAWholeNumber) {
+  const double F = 1260.0000001;
+  const double tie = F - 1260;
+  const double best = tie - detail::UlpOfBinade(F);  // the output 1260 + 1 ulp
+  const detail::ResidueSteps residues(F, detail::Decompose(F), 5);
+  std::vector<std::uint8_t> marks(65536);
+  std::uint64_t units = 0;
+  ASSERT_TRUE(residues.Find(515873, 515873 - 65535, best, 1u << 20, marks.data(), units));
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    ASSERT_EQ(marks[i], 0) << "K " << 515873 - static_cast<int>(i);
+  // With the output 1260 itself as the best they are all kept: every K step
+  // has one (5 x 1260 / H2 is whole for H2 = 4, 5, 6, 7, 9, 10).
+  std::fill(marks.begin(), marks.end(), 0);
+  ASSERT_TRUE(residues.Find(515873, 515873 - 65535, tie, 1u << 20, marks.data(), units));
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    ASSERT_NE(marks[i], 0) << "K " << 515873 - static_cast<int>(i);
+}
+
+TEST(ResidueStepsTest, RefuseAWideThresholdAndWorkBeyondTheBudget) {
+  const detail::ResidueSteps residues(1260.0000001, detail::Decompose(1260.0000001), 5);
+  std::vector<std::uint8_t> marks(65536);
+  std::uint64_t units = 0;
+  EXPECT_FALSE(residues.Find(515873, 515873 - 65535, 1e-3, 1u << 20, marks.data(), units));
+  units = 0;
+  EXPECT_FALSE(residues.Find(515873, 515873 - 65535, 1.00001e-7, 8192, marks.data(), units));
+  EXPECT_LE(units, 8192u);
+}
+
+TEST(ResidueStepsTest, DecomposeOnlyWhereExact) {
+  const detail::ExactFrequency exact = detail::Decompose(1260.0000001);
+  ASSERT_TRUE(exact.valid);
+  EXPECT_EQ(std::ldexp(static_cast<double>(exact.f), -exact.s), 1260.0000001);
+  EXPECT_FALSE(detail::Decompose(255.9).valid);
+  EXPECT_FALSE(detail::Decompose(1073741824.0).valid);
+  EXPECT_TRUE(detail::Decompose(812500000).valid);
+}
 
 }  // namespace
 }  // namespace core::planner

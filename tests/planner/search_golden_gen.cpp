@@ -36,7 +36,10 @@ constexpr const char* kFrequencies[] = {
     // Low frequencies whose answer depends on rounding at the last bit: a
     // bound without the floating-point margin gives other settings for them.
     "374.413852", "469.16135", "619.321125", "710.697285", "833.57085", "846.30544", "847.1187", "1415.3092",
-    "2287.1737"};
+    "2287.1737",
+    // Beside a whole number or a third, where most blocks hold a product whose
+    // output ties the best within rounding.
+    "33333.3333334", "54321.0000001", "98765.9999999"};
 
 // The entries of an existing golden file, by frequency text.
 std::map<std::string, planner_test::GoldenEntry> ReadExisting(const char* path) {

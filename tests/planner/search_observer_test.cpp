@@ -31,8 +31,9 @@ class RecordingObserver : public SearchObserver {
 
 constexpr std::uint64_t kMostWorkBetweenCalls = kSearchLookInterval + kSearchLookSlack;
 
-// A frequency whose search runs through every N1 without an exact hit.
-constexpr double kLongSearch = 2718.28183;
+// A frequency whose search ends without an exact hit and is long: thousands
+// of its blocks are settled through divisors.
+constexpr double kLongSearch = 381.60606;
 
 TEST(SearchCancelTest, AtTheFirstCallTakesNothing) {
   SearchStats stats;

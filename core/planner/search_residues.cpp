@@ -1,0 +1,187 @@
+#include "core/planner/search_residues.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/planner/search_bound.h"
+
+namespace core::planner::detail {
+namespace {
+
+constexpr double kTwoMinus51 = 4.0 * kTwoMinus53;
+// |E| times the t steps of a class stays below this, so that no sum of the
+// class arithmetic leaves 64 bits.
+constexpr std::int64_t kMaxDrift = std::int64_t{1} << 61;
+
+// a K mod B for a, B < 2^48 and K < 2^20, with no product above 2^58.
+std::uint64_t MulMod(std::uint64_t a, std::uint32_t K, std::uint64_t B) {
+  const std::uint64_t high = (a * (K >> 10)) % B;
+  return ((high << 10) % B + (a * (K & 1023u)) % B) % B;
+}
+
+}  // namespace
+
+ExactFrequency Decompose(double F) {
+  ExactFrequency exact;
+  if (!(F >= 256.0 && F < 1073741824.0)) return exact;
+  int e = 0;
+  std::frexp(F, &e);  // F = mantissa x 2^e, 1/2 <= mantissa < 1
+  exact.s = 53 - e;
+  exact.f = static_cast<std::uint64_t>(std::ldexp(F, exact.s));
+  exact.valid = true;
+  return exact;
+}
+
+namespace {
+
+double WindowThreshold(double F, double bestError) {
+  return (bestError + F * kTwoMinus51) * kGridScale;
+}
+
+}  // namespace
+
+double ResidueThreshold(double F, double bestError) {
+  return ResidueThreshold(F, bestError, kTwoMinus53 * (F + WindowThreshold(F, bestError)));
+}
+
+double ResidueThreshold(double F, double bestError, double binadeTerm) {
+  const double window = WindowThreshold(F, bestError);
+  if (!(bestError > 0.0 && bestError < F / 4)) return window;
+  const double gLo = UlpOfBinade(F - bestError);
+  const double gHi = UlpOfBinade((F + bestError) * kGridScale);
+  const double grid = (((bestError - gLo) + gHi / 2) + binadeTerm) * kGridScale;
+  return std::min(window, grid);
+}
+
+ResidueSteps::ResidueSteps(double F, const ExactFrequency& exact, std::int32_t N1)
+    : m_F(F), m_N1(N1), m_s(exact.s) {
+  for (int H2 = 4; H2 <= 11; ++H2) {
+    Rotation& rotation = m_rotations[H2];
+    rotation.B = static_cast<std::uint64_t>(H2) << exact.s;
+    rotation.A = (exact.f * static_cast<std::uint64_t>(N1)) % rotation.B;
+    std::uint64_t x = 0;
+    std::uint64_t nearest = rotation.B;
+    for (std::int64_t q = 1; q <= kMaxResidueStep && nearest > 0; ++q) {
+      x += rotation.A;
+      if (x >= rotation.B) x -= rotation.B;
+      const std::uint64_t distance = std::min(x, rotation.B - x);
+      if (distance < nearest) {
+        nearest = distance;
+        const auto E = x <= rotation.B / 2
+                           ? static_cast<std::int64_t>(x)
+                           : static_cast<std::int64_t>(x) - static_cast<std::int64_t>(rotation.B);
+        rotation.steps.push_back(Step{q, E});
+      }
+    }
+  }
+}
+
+bool ResidueSteps::Find(std::int32_t K_top, std::int32_t K_bot, double bestError, std::uint64_t budget,
+                        std::uint8_t* marks, std::uint64_t& units) const {
+  const double window = WindowThreshold(m_F, bestError);
+  const double general = ResidueThreshold(m_F, bestError);
+  // Widest window first: H2 = 4 has the smallest B.
+  for (int H2 = 4; H2 <= 11; ++H2) {
+    // d = H2 / (K N1) falls as K rises; the stretch splits where d enters
+    // the next binade up, so that each part has a bound on 2^(e_d - 53) P
+    // of its own: the binade of its largest d (read from the rounded d,
+    // never below the real one) times 2^-53 times its largest P,
+    // (F + window) K N1 / H2.
+    for (std::int32_t hi = K_top; hi >= K_bot;) {
+      const double smallest = BinadeOf(H2 / static_cast<double>(hi * m_N1));
+      const double split = std::floor(H2 / (static_cast<double>(m_N1) * 2.0 * smallest));
+      const std::int32_t lo = split >= K_bot && split < hi ? static_cast<std::int32_t>(split) + 1 : K_bot;
+      const double partBinade = BinadeOf(H2 / static_cast<double>(lo * m_N1));
+      const double largestP = (m_F + window) * static_cast<double>(hi * m_N1) / H2;
+      const double term = (partBinade * kTwoMinus53) * largestP * kGridScale;
+      const double T = std::min(general, ResidueThreshold(m_F, bestError, term));
+      if (!Mark(H2, hi, lo, T, budget, marks + (K_top - hi), units)) return false;
+      hi = lo - 1;
+    }
+  }
+  return true;
+}
+
+bool ResidueSteps::Mark(int H2, std::int32_t K_top, std::int32_t K_bot, double T, std::uint64_t budget,
+                        std::uint8_t* marks, std::uint64_t& units) const {
+  const Rotation& rotation = m_rotations[H2];
+  const std::uint64_t B = rotation.B;
+  // The block of K may hold a candidate to take only when the residue of
+  // A K, taken between -B/2 and B/2, is at most 2^s N1 T K in size: at most
+  // w K, with w rounded up far enough for every comparison below.
+  const double w = std::ldexp(T, m_s) * static_cast<double>(m_N1) * kGridScale;
+  if (!(w * K_top < static_cast<double>(B / 4))) return false;
+  const std::int64_t span = K_top - K_bot;
+  // About 2 Q units for the classes, and two for each turn of the drift.
+  const Step* step = &rotation.steps.front();
+  double least = 0.0;
+  for (const Step& candidate : rotation.steps) {
+    const double work =
+        2.0 * static_cast<double>(candidate.Q) + 2.0 * std::fabs(static_cast<double>(candidate.E)) *
+                                                     static_cast<double>(span) / static_cast<double>(B);
+    if (&candidate == step || work < least) {
+      least = work;
+      step = &candidate;
+    }
+  }
+  const std::int64_t Q = step->Q;
+  // Along a class the residue moves by -E a step; a residue and its
+  // negative are equally far from 0, so a class whose residue rises is
+  // walked as its negative, which falls by e = |E|.
+  const std::int64_t e = step->E >= 0 ? step->E : -step->E;
+  if (e > 0 && e > kMaxDrift / (span / Q + 1)) return false;
+  const auto b = static_cast<std::int64_t>(B);
+  const auto a = static_cast<std::int64_t>(rotation.A);
+  const auto bit = static_cast<std::uint8_t>(1u << (H2 - 4));
+  const double wQ = w * static_cast<double>(Q);
+
+  auto x = static_cast<std::int64_t>(MulMod(rotation.A, static_cast<std::uint32_t>(K_top), B));
+  for (std::int64_t c = 0; c < Q && c <= span; ++c) {
+    if (units >= budget) return false;
+    ++units;
+    const std::int64_t last = (span - c) / Q;  // t runs over 0 .. last, K = K_top - c - Q t
+    const auto K_c = static_cast<double>(K_top - c);
+    const double widest = w * K_c;
+    const std::int64_t x0 = step->E >= 0 || x == 0 ? x : b - x;
+    // The residue at t is z = top - t e for the lift top = x0 + j B that
+    // brings it near 0; j = -1, 0, 1, ... until z stays above w K.
+    for (std::int64_t top = x0 - b; static_cast<double>(top - last * e) <= widest; top += b) {
+      if (units >= budget) return false;
+      ++units;
+      // |top - t e| <= w (K_c - Q t): from below, t (e + w Q) <= top + w K_c;
+      // from above, t (e - w Q) >= top - w K_c. Each bound is widened by far
+      // more than the roundings of its doubles (a few units of 2^-53 of the
+      // numerator's terms, over the divisor), and the exact test below
+      // decides each t between them.
+      const auto topD = static_cast<double>(top);
+      const double error = (std::fabs(topD) + widest + 1.0) * 0x1p-45;
+      const double rise = static_cast<double>(e) + wQ;
+      double tHi = (topD + widest + error) / rise;
+      double tLo = 0.0;
+      const double slope = static_cast<double>(e) - wQ;
+      if (slope > wQ * 0x1p-30) {
+        tLo = (topD - widest - error) / slope;
+      } else if (slope < -wQ * 0x1p-30) {
+        tHi = std::min(tHi, (topD - widest - error) / slope);
+      }
+      // (a slope near 0 leaves that side to the exact test)
+      const auto end = static_cast<double>(last);
+      if (!(tHi >= 0.0) || !(tLo <= end) || tLo > tHi) continue;
+      const std::int64_t from = static_cast<std::int64_t>(std::ceil(std::max(tLo, 0.0)));
+      const std::int64_t to = static_cast<std::int64_t>(std::floor(std::min(tHi, end)));
+      if (from > to) continue;
+      if (units + static_cast<std::uint64_t>(to - from + 1) > budget) return false;
+      units += static_cast<std::uint64_t>(to - from + 1);
+      for (std::int64_t t = from; t <= to; ++t) {
+        const std::int64_t z = top - t * e;
+        const std::int64_t index = c + Q * t;
+        const auto size = static_cast<double>(z >= 0 ? z : -z);
+        if (size <= w * static_cast<double>(K_top - index)) marks[index] |= bit;
+      }
+    }
+    x = x >= a ? x - a : x + b - a;
+  }
+  return true;
+}
+
+}  // namespace core::planner::detail
