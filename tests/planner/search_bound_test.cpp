@@ -118,10 +118,9 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
 
 // --- The block bound never leaves out a candidate that could be taken --------
 
-// True when the residues mark the block (N1, K, H2) for the threshold of
-// `best`.
-bool ResiduesKeep(double F, int N1, int K, int H2, double best) {
-  const detail::ResidueSteps residues(F, detail::Decompose(F), N1);
+// True when the residues of N1 mark the block (N1, K, H2) for the threshold
+// of `best`.
+bool ResiduesKeep(const detail::ResidueSteps& residues, int K, int H2, double best) {
   std::uint8_t mark = 0;
   std::uint64_t units = 0;
   const bool found = residues.Find(K, K, best, 1000, &mark, units);
@@ -140,6 +139,7 @@ void CheckBlock(double F, int N1, int K, int H2, int& checked, int& gridChecked)
   const double Q = Hv / H2;
   const double KN1 = static_cast<double>(K * N1);
   const double D = H2 / KN1;
+  const detail::ResidueSteps residues(F, detail::Decompose(F), N1);
   for (auto M = static_cast<std::int32_t>(mLo); M <= mHi; ++M) {
     auto R = static_cast<std::int32_t>(std::rint(Q / M));
     if (IsExcludedReference(R)) R = 1;
@@ -158,7 +158,7 @@ void CheckBlock(double F, int N1, int K, int H2, int& checked, int& gridChecked)
     // multiples of that step).
     if (e > 0 && e < F / 4) {
       const double best = e + detail::UlpOfBinade(F - e);
-      ASSERT_TRUE(ResiduesKeep(F, N1, K, H2, best))
+      ASSERT_TRUE(ResiduesKeep(residues, K, H2, best))
           << "F " << F << " N1 " << N1 << " K " << K << " H2 " << H2 << " M " << M;
       detail::GridBound grid(F);
       grid.SetBest(best);
