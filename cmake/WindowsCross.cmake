@@ -35,8 +35,11 @@ add_subdirectory(${QUORVEL_HIDAPI_SOURCE_DIR} ${PROJECT_BINARY_DIR}/hidapi EXCLU
 add_library(quorvel_hidapi_library ALIAS hidapi_winapi)
 
 find_program(QUORVEL_WINE wine REQUIRED)
+find_program(QUORVEL_ENV env REQUIRED)
 set(QUORVEL_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
-# mscoree and mshtml off: no question about installing Mono or Gecko into the prefix.
+# env(1) execs Wine, so that a signal to the test's child reaches Wine, which
+# hands SIGINT to the program as Ctrl+C. mscoree and mshtml off: no question
+# about installing Mono or Gecko into the prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY WINEPREFIX=${QUORVEL_WINE_PREFIX}
-    WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${QUORVEL_WINE})
+    ${QUORVEL_ENV} -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${QUORVEL_WINE_PREFIX} WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml= ${QUORVEL_WINE})
