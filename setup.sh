@@ -11,16 +11,22 @@
 # machine's time service when it is installed, and prometheus (for the test of
 # the exporter scraped by it) comes with a service of its own, so each is added
 # only when CI is set or when asked: --with-time-service, --with-prometheus.
+#
+# --with-windows (or CI set): the Windows cross build's needs too: MinGW-w64,
+# Wine (the `wine` package, whose `wine` command runs the tests), npm, and
+# hidapi's source through tools/fetch-hidapi.
 set -eu
 
 with_time_service=""
 with_prometheus=""
+with_windows=""
 for argument in "$@"; do
   case "$argument" in
     --with-time-service) with_time_service=yes ;;
     --with-prometheus) with_prometheus=yes ;;
+    --with-windows) with_windows=yes ;;
     *)
-      echo "usage: setup.sh [--with-time-service] [--with-prometheus]" >&2
+      echo "usage: setup.sh [--with-time-service] [--with-prometheus] [--with-windows]" >&2
       exit 2
       ;;
   esac
@@ -28,6 +34,7 @@ done
 if [ -n "${CI:-}" ]; then
   with_time_service=yes
   with_prometheus=yes
+  with_windows=yes
 fi
 
 packages="g++ cmake make pkg-config qt6-base-dev libhidapi-dev libcli11-dev nlohmann-json3-dev
@@ -40,6 +47,19 @@ fi
 if [ -n "$with_prometheus" ]; then
   packages="$packages prometheus"
 fi
+if [ -n "$with_windows" ]; then
+  packages="$packages g++-mingw-w64-x86-64-posix wine"
+  # Any npm will do (Node.js's own packages bring one of their own).
+  if ! command -v npm >/dev/null 2>&1; then
+    packages="$packages npm"
+  fi
+fi
+
+fetch_hidapi() {
+  if [ -n "$with_windows" ]; then
+    "$(dirname "$0")/tools/fetch-hidapi"
+  fi
+}
 
 missing=""
 for package in $packages; do
@@ -50,6 +70,7 @@ done
 
 if [ -z "$missing" ]; then
   echo "setup: every package is installed"
+  fetch_hidapi
   exit 0
 fi
 
@@ -86,3 +107,4 @@ if [ -n "$own_policy" ]; then
   $as_root rm -f "$policy"
   trap - EXIT
 fi
+fetch_hidapi

@@ -25,6 +25,10 @@ hid::Bus& DeviceBackend::Devices() {
   return *m_hardware;
 }
 
+std::string DeviceBackend::HardwareFailure() const {
+  return m_hardware ? m_hardware->StartFailure() : std::string();
+}
+
 bool DeviceBackend::End(std::string& error) const {
   return !m_simulation || m_simulation->End(error);
 }

@@ -6,6 +6,9 @@
 #include "hid/bus.h"
 #include "platform/clock.h"
 
+namespace hid {
+class HidapiBus;
+}
 namespace sim {
 class Simulation;
 }
@@ -38,6 +41,9 @@ class DeviceBackend {
   hid::Bus& Bus() { return m_front ? *m_front : Devices(); }
   // The devices' own bus, beneath any front one.
   hid::Bus& Devices();
+  // Why the real bus cannot be used (its HID library did not start: under
+  // Wine, for one); empty when it can, and with simulated devices.
+  std::string HardwareFailure() const;
   // Puts a bus made over Devices() (a trace) in front of it: Bus() is that
   // bus from now on. It goes before the devices do.
   void PutInFront(std::unique_ptr<hid::Bus> front) { m_front = std::move(front); }
@@ -50,7 +56,7 @@ class DeviceBackend {
  private:
   DeviceBackend() = default;
 
-  std::unique_ptr<hid::Bus> m_hardware;           // the real bus, without --simulate
+  std::unique_ptr<hid::HidapiBus> m_hardware;     // the real bus, without --simulate
   std::unique_ptr<sim::Simulation> m_simulation;  // the simulated devices, with it
   std::unique_ptr<hid::Bus> m_front;
 };

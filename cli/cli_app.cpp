@@ -146,6 +146,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       "there.");
   app.set_version_flag("--version", "quorvel-cli " QUORVEL_VERSION);
   app.require_subcommand(1);
+  // The same options on every system: "/home/x.ubx" is a path, never a
+  // Windows-style option (CLI11's default there).
+  app.allow_windows_style_options(false);
   app.formatter(std::make_shared<HelpFormatter>());
 
   CommandList commands;

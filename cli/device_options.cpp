@@ -88,9 +88,17 @@ std::unique_ptr<backend::DeviceBackend> MakeDevices(const DeviceOptions& options
   auto devices = backend::DeviceBackend::Make(
       {options.simulate, options.simulationFile, options.simulationLogFile, options.simulationStateFile},
       clock, error);
+  if (devices && !devices->HardwareFailure().empty()) {
+    error = "the HID devices cannot be used: " + devices->HardwareFailure();
+    return nullptr;
+  }
   if (devices && options.trace)
     devices->PutInFront(std::make_unique<TraceBus>(devices->Devices(), clock, trace));
   return devices;
+}
+
+Failure MakeDevicesFailure(const DeviceOptions& options) {
+  return options.simulate ? Failure::Usage : Failure::DeviceFailed;
 }
 
 OpenDevice::~OpenDevice() {
@@ -115,7 +123,7 @@ std::unique_ptr<OpenDevice> OpenDevice::Open(const DeviceOptions& options, Reply
   std::string error;
   device->m_devices = MakeDevices(options, device->m_clock, reply.Err(), error);
   if (!device->m_devices) {
-    reply.Fail(Failure::Usage, error);
+    reply.Fail(MakeDevicesFailure(options), error);
     return nullptr;
   }
   device->m_session =

@@ -83,8 +83,11 @@ class OpenDevice {
 
 // The devices the options name: the simulated devices or the real ones,
 // traced to `trace` with --trace. Null with `error` when the simulation
-// cannot start.
+// cannot start, or the real devices' HID library.
 std::unique_ptr<backend::DeviceBackend> MakeDevices(const DeviceOptions& options, platform::Clock& clock,
                                                     std::ostream& trace, std::string& error);
+// The kind of MakeDevices' failure: the simulation's files are bad usage, a
+// HID library that cannot start a failure of the device.
+Failure MakeDevicesFailure(const DeviceOptions& options);
 
 }  // namespace cli

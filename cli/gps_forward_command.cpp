@@ -149,6 +149,10 @@ void DefineGpsForward(CLI::App* command, GpsForwardOptions& options) {
   pty->excludes(listen);
   command->callback([pty, listen] {
     if (pty->count() == 0 && listen->count() == 0) throw CLI::RequiredError("--pty or --listen");
+    if (const std::string missing = platform::PseudoTerminal::Unavailable();
+        pty->count() > 0 && !missing.empty()) {
+      throw CLI::ValidationError("--pty", missing);
+    }
   });
   command->footer(
       "Opens the device as the configuration window does (so that its receiver sends NAV-PVT, NAV-SVINFO\n"

@@ -20,7 +20,7 @@ int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err) 
   platform::SteadyClock clock;
   std::string error;
   const auto attached = MakeDevices(options, clock, err, error);
-  if (!attached) return reply.Fail(Failure::Usage, error);
+  if (!attached) return reply.Fail(MakeDevicesFailure(options), error);
   hid::Bus& bus = attached->Bus();
   nlohmann::ordered_json devices = nlohmann::ordered_json::array();
   bool serialLess = false;

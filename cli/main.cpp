@@ -4,9 +4,11 @@
 #include "cli/cli_app.h"
 #include "cli/exit_status.h"
 #include "platform/last_resort.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
   platform::InstallTerminateHandler("quorvel-cli");
+  platform::UseBinaryStandardStreams();
   int status = platform::RunMain(
       "quorvel-cli", [&] { return cli::RunCli(argc, argv, std::cout, std::cerr); }, std::cerr);
   if (cli::FailedAtClose() && status == cli::kExitOk) status = cli::kExitFailed;

@@ -16,7 +16,7 @@
 #include "core/updater/reports.h"
 #include "core/updater/session.h"
 #include "hid/latin1.h"
-#include "platform/loadable_module.h"
+#include "platform/program_file.h"
 #include "platform/termination_signals.h"
 
 namespace cli {
@@ -45,7 +45,9 @@ void RunFlow(core::updater::UpdaterSession& session, platform::Clock& clock, OnS
 
 // "quorvel.bin" beside the running program.
 std::string DefaultImage() {
-  return (platform::ProgramFolder() / "quorvel.bin").string();
+  std::error_code ec;
+  const auto self = platform::ProgramFile();
+  return ((self ? self->parent_path() : std::filesystem::current_path(ec)) / "quorvel.bin").string();
 }
 
 // The flows' next steps in this program's own commands.
@@ -66,7 +68,7 @@ class Run {
     std::string error;
     m_devices = MakeDevices(m_options, m_clock, m_err, error);
     if (!m_devices) {
-      status = m_reply.Fail(Failure::Usage, error);
+      status = m_reply.Fail(MakeDevicesFailure(m_options), error);
       return false;
     }
     std::optional<std::string> serial;

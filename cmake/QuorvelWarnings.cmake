@@ -13,3 +13,11 @@ if(QUORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
+
+# MinGW-w64's GCC 12 warns of overlaps and overflows in libstdc++'s own
+# inlined string and vector copies at -O2 that cannot happen (GCC's false
+# positives, as its bug reports list them); the warnings stay, as warnings.
+if(QUORVEL_WINDOWS_CROSS)
+  target_compile_options(quorvel_warnings INTERFACE -Wno-error=restrict -Wno-error=stringop-overflow
+                                                    -Wno-error=array-bounds)
+endif()

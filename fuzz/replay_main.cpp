@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
     std::ifstream file(input, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (!file.good() && !file.eof()) {
-      std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+      std::fprintf(stderr, "%s: cannot be read\n", input.string().c_str());
       return 1;
     }
-    std::printf("%s\n", input.c_str());
+    std::printf("%s\n", input.string().c_str());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   std::printf("%zu inputs\n", inputs.size());

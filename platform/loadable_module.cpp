@@ -4,12 +4,6 @@
 
 namespace platform {
 
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path(ec) : self.parent_path();
-}
-
 void* LoadModuleSymbol(const std::vector<std::filesystem::path>& candidates, const char* symbol,
                        std::string& error) {
   for (const std::filesystem::path& candidate : candidates) {

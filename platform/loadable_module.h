@@ -6,9 +6,6 @@
 
 namespace platform {
 
-// The folder of the running program (the current folder when it cannot be known).
-std::filesystem::path ProgramFolder();
-
 // Loads the first of `candidates` that exists (dlopen, its symbols resolved
 // now and kept to itself) and returns its `symbol`; the module stays loaded
 // until the process ends. Null with `error` naming what failed.

@@ -2,12 +2,37 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "platform/fd_write.h"
+
 namespace platform {
+
+#ifdef _WIN32
+std::unique_ptr<LogFile> LogFile::Open(const std::filesystem::path& path, std::string& error) {
+  // Windows names the program's own standard streams by no path: the file is
+  // always opened (or made) and truncated.
+  const int fd = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    error = std::string("cannot be written (") + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  return std::unique_ptr<LogFile>(new LogFile(fd));
+}
+
+LogFile::~LogFile() {
+  ::_close(m_fd);
+}
+#else
 namespace {
 
 bool SameFile(const struct stat& a, int fd) {
@@ -44,6 +69,7 @@ std::unique_ptr<LogFile> LogFile::Open(const std::filesystem::path& path, std::s
 LogFile::~LogFile() {
   ::close(m_fd);
 }
+#endif
 
 bool LogFile::WriteLine(std::string_view line) {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -52,7 +78,7 @@ bool LogFile::WriteLine(std::string_view line) {
   bytes += '\n';
   std::string_view rest = bytes;
   while (!rest.empty()) {
-    const ssize_t written = ::write(m_fd, rest.data(), rest.size());
+    const long long written = WriteSome(m_fd, rest);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       const int fault = written == 0 ? EIO : errno;

@@ -9,11 +9,14 @@ namespace platform {
 
 // A pseudo-terminal in raw mode whose master side this program holds: the
 // program writes to it as a Connection, and another program opens the slave
-// side (Name(), "/dev/pts/3") as it would a serial port. POSIX only.
+// side (Name(), "/dev/pts/3") as it would a serial port. POSIX only: on
+// Windows Open() always fails, with Unavailable()'s text.
 class PseudoTerminal final : public Connection {
  public:
   // Null with `error` when none can be made.
   static std::unique_ptr<PseudoTerminal> Open(std::string& error);
+  // Why this system has no pseudo-terminals; empty where it has them.
+  static std::string Unavailable();
   ~PseudoTerminal() override;
 
   std::optional<std::size_t> Write(std::span<const std::uint8_t> bytes) override;

@@ -1,18 +1,11 @@
 #include "platform/tcp_listener.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "platform/socket_api.h"
 
 namespace platform {
 
 bool IsNumericAddress(const std::string& host) {
+  sockets::Start();
   // inet_pton reads up to the first 0 byte: what follows it would pass unread.
   if (host.find('\0') != std::string::npos) return false;
   in6_addr address{};
@@ -34,36 +27,33 @@ std::string AddressText(const sockaddr_storage& address) {
   return std::string(host) + ":" + std::to_string(ntohs(v4.sin_port));
 }
 
-bool SetNonBlocking(int fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
-}
-
 // One accepted client.
 class SocketConnection final : public Connection {
  public:
   SocketConnection(int fd, std::string name) : m_fd(fd), m_name(std::move(name)) {}
-  ~SocketConnection() override { close(m_fd); }
+  ~SocketConnection() override { sockets::Close(m_fd); }
 
   std::optional<std::size_t> Write(std::span<const std::uint8_t> bytes) override {
     if (bytes.empty()) return 0;
-    const ssize_t sent = send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const long long sent = sockets::Send(m_fd, bytes.data(), bytes.size());
     if (sent >= 0) return static_cast<std::size_t>(sent);
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+    const int error = sockets::LastError();
+    if (sockets::WouldBlock(error) || sockets::Interrupted(error)) return 0;
     return std::nullopt;
   }
 
   Peer DiscardInput() override {
     std::uint8_t drain[4096];
     for (std::size_t discarded = 0; discarded < kDiscardPerCall;) {
-      const ssize_t got = recv(m_fd, drain, sizeof drain, MSG_DONTWAIT);
+      const long long got = sockets::Receive(m_fd, drain, sizeof drain);
       if (got > 0) {
         discarded += static_cast<std::size_t>(got);
         continue;
       }
       if (got == 0) return Peer::Gone;
-      if (errno == EINTR) continue;
-      return errno == EAGAIN || errno == EWOULDBLOCK ? Peer::Present : Peer::Gone;
+      const int error = sockets::LastError();
+      if (sockets::Interrupted(error)) continue;
+      return sockets::WouldBlock(error) ? Peer::Present : Peer::Gone;
     }
     return Peer::Present;  // more is waiting: the next round reads on
   }
@@ -80,6 +70,10 @@ class SocketConnection final : public Connection {
 
 std::unique_ptr<TcpListener> TcpListener::Listen(const std::string& host, std::uint16_t port,
                                                  std::string& error) {
+  if (!sockets::Start()) {
+    error = "cannot start the system's sockets";
+    return nullptr;
+  }
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -90,40 +84,38 @@ std::unique_ptr<TcpListener> TcpListener::Listen(const std::string& host, std::u
     error = host + " is not a numeric IPv4 or IPv6 address (" + gai_strerror(failed) + ")";
     return nullptr;
   }
-  const int fd = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
+  const int fd = sockets::Open(found->ai_family, found->ai_socktype, found->ai_protocol);
   if (fd < 0) {
-    error = std::string("cannot make a socket: ") + std::strerror(errno);
+    error = "cannot make a socket: " + sockets::ErrorText(sockets::LastError());
     freeaddrinfo(found);
     return nullptr;
   }
-  const int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  // An IPv6 address means that address only, not the IPv4 ones too.
-  if (found->ai_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-  const bool bound = bind(fd, found->ai_addr, found->ai_addrlen) == 0;
-  const int bindErrno = errno;
+  sockets::BindAgainAfterRestart(fd);
+  if (found->ai_family == AF_INET6) sockets::SetIpv6Only(fd);
+  const bool bound = bind(fd, found->ai_addr, static_cast<sockets::Length>(found->ai_addrlen)) == 0;
+  const int bindError = sockets::LastError();
   freeaddrinfo(found);
-  if (!bound || listen(fd, kBacklog) != 0 || !SetNonBlocking(fd)) {
+  if (!bound || listen(fd, kBacklog) != 0 || !sockets::SetNonBlocking(fd)) {
     error = std::string("cannot listen on ") + host + " port " + service + ": " +
-            std::strerror(bound ? errno : bindErrno);
-    close(fd);
+            sockets::ErrorText(bound ? sockets::LastError() : bindError);
+    sockets::Close(fd);
     return nullptr;
   }
   sockaddr_storage address{};
-  socklen_t length = sizeof address;
+  sockets::Length length = sizeof address;
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   return std::unique_ptr<TcpListener>(new TcpListener(fd, AddressText(address)));
 }
 
 TcpListener::~TcpListener() {
-  close(m_fd);
+  sockets::Close(m_fd);
 }
 
 std::unique_ptr<Connection> TcpListener::Accept() {
   sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  const int fd = accept4(m_fd, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  m_outOfDescriptors = fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM);
+  sockets::Length length = sizeof address;
+  const int fd = sockets::Accept(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+  m_outOfDescriptors = fd < 0 && sockets::OutOfResources(sockets::LastError());
   if (fd < 0) return nullptr;
   return std::make_unique<SocketConnection>(fd, AddressText(address));
 }

@@ -11,7 +11,10 @@ namespace platform {
 // (gui/signal_close.h), a command line tool by testing Caught() between its
 // steps and calling EndBySignal() after its close.
 //
-// POSIX only.
+// On Windows a console control handler stands for the handlers: Ctrl+C is
+// SIGINT, Ctrl+Break SIGBREAK, the console's close, a logoff and the
+// shutdown SIGTERM; the pipe is a loopback socket pair, and EndBySignal()
+// ends the process with STATUS_CONTROL_C_EXIT, as the system's handler does.
 namespace termination_signals {
 
 // Installs the handlers, once per process (later calls do nothing and return
@@ -19,7 +22,8 @@ namespace termination_signals {
 // (nohup) stays ignored. False when the pipe or a handler cannot be set up.
 bool Install();
 
-// The read end of the pipe: readable once a signal was caught. -1 before Install().
+// The read end of the pipe (a socket on Windows): readable once a signal was
+// caught. -1 before Install().
 int ReadFd();
 
 // The first signal caught since the start, 0 when none. Drains the pipe.

@@ -229,7 +229,7 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                  if (file.is_relative()) file = baseDir / file;
                  std::string problem;
                  if (!platform::CheckUserFile(file, kMaxUbxReplayBytes, problem)) {
-                   Fail(at, problem + ": " + file.string());
+                   Fail(at, problem + ": " + file.generic_string());
                  }
                  c.ubxReplayFile = file.lexically_normal().string();
                }},

@@ -29,6 +29,7 @@ struct LibraryState {
   std::mutex mutex;
   int holders = 0;
   bool ready = false;
+  std::string failure;  // why hid_init failed
 };
 
 LibraryState& State() {
@@ -45,6 +46,7 @@ constexpr std::size_t kMaxDescriptorSize = 4096;
 // terminator, so it gets one unit more; the string rule still keeps 50.
 constexpr std::size_t kStringUnits = kMaxStringCharacters + 1;
 
+#ifndef QUORVEL_HIDAPI_HAS_REPORT_DESCRIPTOR
 std::optional<std::vector<std::uint8_t>> ReadDescriptorFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
@@ -54,6 +56,7 @@ std::optional<std::vector<std::uint8_t>> ReadDescriptorFile(const std::string& p
   bytes.resize(static_cast<std::size_t>(file.gcount()));
   return bytes;
 }
+#endif
 
 // The report descriptor of an open interface, when this platform and hidapi
 // version can give it.
@@ -145,7 +148,14 @@ class HidapiDevice final : public Device {
 HidapiLibrary::HidapiLibrary() {
   LibraryState& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.holders++ == 0) state.ready = hid_init() == 0;
+  if (state.holders++ != 0) return;
+  state.ready = hid_init() == 0;
+  state.failure.clear();
+  if (!state.ready) {
+    const wchar_t* said = hid_error(nullptr);
+    const std::string text = hidapi::MessageFromWide(said);
+    state.failure = text.empty() ? "hid_init failed" : "hid_init failed: " + text;
+  }
 }
 
 HidapiLibrary::~HidapiLibrary() {
@@ -161,6 +171,12 @@ bool HidapiLibrary::Ready() const {
   LibraryState& state = State();
   std::lock_guard lock(state.mutex);
   return state.ready;
+}
+
+std::string HidapiLibrary::StartFailure() const {
+  LibraryState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.ready ? std::string() : state.failure;
 }
 
 HidapiBus::HidapiBus() : m_library(std::make_shared<HidapiLibrary>()) {}

@@ -24,6 +24,8 @@ class HidapiLibrary {
 
   // hid_init succeeded; when it did not, the bus lists nothing and opens nothing.
   bool Ready() const;
+  // Why hid_init failed ("hid_init failed: ..."); empty when it succeeded.
+  std::string StartFailure() const;
 };
 
 class HidapiBus final : public Bus {
@@ -36,6 +38,8 @@ class HidapiBus final : public Bus {
   std::vector<DeviceInfo> Enumerate() override;
   // hid_open_path; on failure the errno of that call as OpenError and raw.
   OpenResult Open(const std::string& path) override;
+  // HidapiLibrary::StartFailure of this bus's library.
+  std::string StartFailure() const { return m_library->StartFailure(); }
 
  private:
   std::shared_ptr<HidapiLibrary> m_library;

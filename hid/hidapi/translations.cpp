@@ -89,6 +89,17 @@ std::optional<std::string> SerialFromWide(const wchar_t* units, std::size_t capa
   return text;
 }
 
+std::string MessageFromWide(const wchar_t* units) {
+  std::string text;
+  if (!units) return text;
+  for (std::size_t i = 0; i < kMaxMessageUnits && units[i] != L'\0'; ++i) {
+    const auto unit = static_cast<std::uint32_t>(units[i]);
+    text += unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 std::optional<std::string> ReportDescriptorSysfsPath(std::string_view devicePath) {
   constexpr std::string_view kPrefix = "/dev/";
   constexpr std::string_view kNode = "hidraw";

@@ -77,6 +77,12 @@ std::string TextFromWide(const wchar_t* units, std::size_t capacity = std::wstri
 std::optional<std::string> SerialFromWide(const wchar_t* units,
                                           std::size_t capacity = std::wstring_view::npos);
 
+// hidapi's error message (hid_error) as one line of text: printable ASCII
+// kept, every other unit as '?', at most kMaxMessageUnits units, spaces at
+// the end dropped. Null gives "".
+inline constexpr std::size_t kMaxMessageUnits = 512;
+std::string MessageFromWide(const wchar_t* units);
+
 // The sysfs file holding the report descriptor of a hidraw node:
 // "/dev/hidrawN" -> "/sys/class/hidraw/hidrawN/device/report_descriptor".
 // nullopt for any other path (another backend's path, a malformed name).

@@ -30,9 +30,12 @@ TEST(CommandList, EverySubcommandOnTheParserIsListedWithItsRun) {
     onTheParser.push_back(command->get_name());
 
   EXPECT_EQ(listed, onTheParser);
-  EXPECT_EQ(listed, (std::vector<std::string>{"plan", "list", "show", "set", "factory", "blink",
-                                              "register-write", "status", "decode", "update", "bootloader",
-                                              "set-serial", "gps-forward", "exporter"}));
+  std::vector<std::string> expected{"plan",       "list",           "show",       "set",    "factory",
+                                    "blink",      "register-write", "status",     "decode", "update",
+                                    "bootloader", "set-serial",     "gps-forward"};
+  // A build without an HTTP library for its system has no exporter.
+  if (QUORVEL_WITH_EXPORTER) expected.push_back("exporter");
+  EXPECT_EQ(listed, expected);
   // The two commands with a rule of their own: plan's frequencies that start
   // with '-', set with nothing to set.
   EXPECT_EQ(arranging, std::vector<std::string>{"plan"});

@@ -277,6 +277,33 @@ INSTANTIATE_TEST_SUITE_P(
                       WideCase{"AtMostFifty", kSixty, std::string(50, 'A'), std::string(50, 'A')}),
     CaseName<WideCase>);
 
+struct MessageCase {
+  const char* name;
+  std::wstring units;
+  std::string text;
+};
+
+class MessageFromWide : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(MessageFromWide, IsOneLineOfPrintableText) {
+  EXPECT_EQ(hid::hidapi::MessageFromWide(GetParam().units.c_str()), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HidErrors, MessageFromWide,
+    ::testing::Values(
+        // Longer than a device string's 50 units: kept whole.
+        MessageCase{"Long", L"resolve DLL functions: (0x0000007F) Procedure not found  ",
+                    "resolve DLL functions: (0x0000007F) Procedure not found"},
+        MessageCase{"LineBreaksAndControls", L"Access denied\r\n\x1B[2J", "Access denied???[2J"},
+        MessageCase{"NotAscii", L"Ger\u00e4t \u65e5", "Ger?t ?"}, MessageCase{"Empty", L"", ""},
+        MessageCase{"BoundedAt512Units", std::wstring(600, L'x'), std::string(512, 'x')}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(MessageFromWide, NullIsEmpty) {
+  EXPECT_EQ(hid::hidapi::MessageFromWide(nullptr), "");
+}
+
 TEST(TextFromWide, StopsAtTheBufferEndOfAnUnterminatedString) {
   // Three units and no terminator: nothing past them is read.
   const wchar_t units[3] = {L'S', L'N', L'1'};

@@ -1,5 +1,3 @@
-#include "platform/termination_signals.h"
-
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -8,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+
+#include "platform/termination_signals.h"
 
 namespace platform::termination_signals {
 

@@ -1,5 +1,3 @@
-#include "platform/pseudo_terminal.h"
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -8,7 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/pseudo_terminal.h"
+
 namespace platform {
+
+std::string PseudoTerminal::Unavailable() {
+  return {};
+}
 
 std::unique_ptr<PseudoTerminal> PseudoTerminal::Open(std::string& error) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
