@@ -55,9 +55,18 @@ if [ -n "$with_windows" ]; then
   fi
 fi
 
+# A registry out of reach leaves the Windows build without hidapi, said here
+# and by .ci/run, which then skips that build; a tree that does not match its
+# checksum stops the set-up.
 fetch_hidapi() {
   if [ -n "$with_windows" ]; then
-    "$(dirname "$0")/tools/fetch-hidapi"
+    status=0
+    "$(dirname "$0")/tools/fetch-hidapi" || status=$?
+    if [ "$status" -eq 3 ]; then
+      echo "setup: WARNING: without hidapi's source the Windows cross build cannot be made" >&2
+    elif [ "$status" -ne 0 ]; then
+      exit "$status"
+    fi
   fi
 }
 
