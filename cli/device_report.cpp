@@ -16,10 +16,6 @@ namespace {
 using core::settings::SettingsBlock;
 using Json = nlohmann::ordered_json;
 
-std::string Firmware(std::uint16_t versionNumber) {
-  return Trimmed(core::settings::VersionCaption(versionNumber));
-}
-
 // The output frequency of the dividers, as Out1Freq shows it ("" for a zero divider).
 std::string OutputHz(const SettingsBlock& block) {
   return core::planner::ShowDerivedFrequencies(core::planner::ToFieldTexts(block.pll), '.').value_or("");
@@ -75,7 +71,7 @@ nlohmann::ordered_json ReportJson(const DeviceReport& report) {
   json["serial"] = JsonText(report.serial);
   json["manufacturer"] = OptionalText(state.manufacturer);
   json["product"] = OptionalText(state.product);
-  json["firmware"] = Firmware(state.versionNumber);
+  json["firmware"] = FirmwareText(state.versionNumber);
   json["version_number"] = state.versionNumber;
   const SettingsBlock* block = state.block ? &*state.block : nullptr;
   json["output_enabled"] = block ? Json(block->outputEnabled) : Json(nullptr);
@@ -108,7 +104,7 @@ void PrintReport(const DeviceReport& report, std::ostream& out) {
   out << "Serial number: " << TerminalText(report.serial) << "\n";
   out << "Made by: " << TerminalText(state.manufacturer.value_or("")) << "\n";
   out << "Device name: " << TerminalText(state.product.value_or("")) << "\n";
-  out << "Firmware version: " << Firmware(state.versionNumber) << "\n";
+  out << "Firmware version: " << FirmwareText(state.versionNumber) << "\n";
   if (state.block) {
     const SettingsBlock& block = *state.block;
     out << "Output: " << (block.outputEnabled ? "enabled" : "disabled") << "\n";

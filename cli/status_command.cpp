@@ -9,8 +9,6 @@
 #include "cli/exit_status.h"
 #include "cli/reply.h"
 #include "cli/terminal_text.h"
-#include "core/gps/overloaded.h"
-#include "core/settings/identity_text.h"
 #include "platform/fd_wait.h"
 #include "platform/termination_signals.h"
 
@@ -45,10 +43,6 @@ Json FixWord(std::uint8_t fixType) {
   return fixType < kWords.size() ? Json(kWords[fixType]) : Json(nullptr);
 }
 
-std::string Firmware(std::uint16_t versionNumber) {
-  return Trimmed(core::settings::VersionCaption(versionNumber));
-}
-
 std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : std::string(separator)) + part;
@@ -66,7 +60,7 @@ std::vector<std::string_view> StatusView::Missing() const {
   std::vector<std::string_view> missing;
   if (!lock) missing.push_back("the lock indicators");
   if (!fix) missing.push_back("NAV-PVT");
-  if (!satellitesSeen) missing.push_back("NAV-SVINFO");
+  if (!satellites) missing.push_back("NAV-SVINFO");
   if (!clock) missing.push_back("NAV-CLOCK");
   return missing;
 }
@@ -75,18 +69,18 @@ std::vector<std::string> StatusLines(const StatusView& view, bool identity) {
   std::vector<std::string> lines;
   if (identity) {
     lines.push_back("Serial number: " + TerminalText(view.serial));
-    lines.push_back("Firmware version: " + Firmware(view.versionNumber));
+    lines.push_back("Firmware version: " + FirmwareText(view.versionNumber));
   }
   if (view.lock) {
     lines.emplace_back(view.lock->noGpsSignal ? "No GPS signal" : "GPS signal OK");
     lines.emplace_back(view.lock->noPllLock ? "No PLL lock" : "PLL lock OK");
   }
   if (view.fix) lines.push_back("Fix: " + FixCaption(view.fix->fixType));
-  if (view.fix || view.satellitesSeen) {
+  if (view.fix || view.satellites) {
     std::string satellites = "Satellites: ";
     if (view.fix) satellites += std::to_string(view.fix->satellitesUsed) + " used";
-    if (view.fix && view.satellitesSeen) satellites += " of ";
-    if (view.satellitesSeen) satellites += std::to_string(*view.satellitesSeen) + " seen";
+    if (view.fix && view.satellites) satellites += " of ";
+    if (view.satellites) satellites += std::to_string(view.satellites->size()) + " seen";
     lines.push_back(satellites);
   }
   if (view.fix) {
@@ -103,7 +97,7 @@ std::vector<std::string> StatusLines(const StatusView& view, bool identity) {
 nlohmann::ordered_json StatusJson(const StatusView& view) {
   Json json;
   json["serial"] = JsonText(view.serial);
-  json["firmware"] = Firmware(view.versionNumber);
+  json["firmware"] = FirmwareText(view.versionNumber);
   json["version_number"] = view.versionNumber;
   json["gps_signal_lost"] = OrNull(view.lock, [](const auto& lock) { return lock.noGpsSignal; });
   json["pll_lock_lost"] = OrNull(view.lock, [](const auto& lock) { return lock.noPllLock; });
@@ -111,7 +105,7 @@ nlohmann::ordered_json StatusJson(const StatusView& view) {
   json["fix_type"] = OrNull(fix, [](const core::gps::PvtUpdate& f) { return f.fixType; });
   json["fix"] = fix ? FixWord(fix->fixType) : Json(nullptr);
   json["satellites_used"] = OrNull(fix, [](const core::gps::PvtUpdate& f) { return f.satellitesUsed; });
-  json["satellites_seen"] = OrNull(view.satellitesSeen, [](std::size_t seen) { return seen; });
+  json["satellites_seen"] = OrNull(view.satellites, [](const auto& bars) { return bars.size(); });
   const std::optional<core::gps::PvtUpdate> located = fix && fix->fixType != 0 ? fix : std::nullopt;
   json["latitude"] = OrNull(located, [](const core::gps::PvtUpdate& f) { return f.latitude / 1e7; });
   json["longitude"] = OrNull(located, [](const core::gps::PvtUpdate& f) { return f.longitude / 1e7; });
@@ -127,25 +121,8 @@ StatusRounds::StatusRounds(core::session::DeviceSession& session, StatusView& vi
 
 std::chrono::milliseconds StatusRounds::Round(const std::function<void()>& onFix) {
   const DeviceRounds::Round round = m_rounds.Next();
-  if (round.read) Take(*round.read, onFix);
+  if (round.read) m_view.Take(*round.read, onFix);
   return round.next;
-}
-
-void StatusRounds::Take(const core::gps::StreamRead& read, const std::function<void()>& onFix) {
-  if (read.lockStatus) m_view.lock = read.lockStatus;
-  for (const core::gps::StreamMessage& message : read.messages) {
-    std::visit(core::gps::Overloaded{[](const std::monostate&) {}, [](const core::gps::TimeUtcUpdate&) {},
-                                     [](const core::gps::ShortPayload&) {},
-                                     [&](const core::gps::PvtUpdate& pvt) {
-                                       m_view.fix = pvt;
-                                       if (onFix) onFix();
-                                     },
-                                     [&](const core::gps::ClockReading& clock) { m_view.clock = clock; },
-                                     [&](const core::gps::SatelliteBars& svinfo) {
-                                       m_view.satellitesSeen = svinfo.bars.size();
-                                     }},
-               message.event);
-  }
 }
 
 StatusEnd WaitForStatus(core::session::DeviceSession& session, StatusView& view,

@@ -13,6 +13,7 @@
 #include "cli/command.h"
 #include "cli/device_options.h"
 #include "cli/device_rounds.h"
+#include "cli/receiver_readings.h"
 #include "core/gps/input_reports.h"
 #include "core/gps/nav_decoder.h"
 #include "core/session/device_session.h"
@@ -34,13 +35,9 @@ struct StatusOptions {
 void AddStatusCommand(CLI::App& app, CommandList& commands);
 
 // What the device and its receiver reported last; each part empty until it arrives.
-struct StatusView {
+struct StatusView : ReceiverReadings {
   std::string serial;  // Latin-1, as the device reports it
   std::uint16_t versionNumber = 0;
-  std::optional<core::gps::LockStatus> lock;
-  std::optional<core::gps::PvtUpdate> fix;       // NAV-PVT
-  std::optional<std::size_t> satellitesSeen;     // NAV-SVINFO: satellites above the horizon
-  std::optional<core::gps::ClockReading> clock;  // NAV-CLOCK
 
   // What has not arrived, in the order of the output ("NAV-PVT", ...); empty when complete.
   std::vector<std::string_view> Missing() const;
@@ -67,8 +64,6 @@ class StatusRounds {
   std::chrono::milliseconds Round(const std::function<void()>& onFix = {});
 
  private:
-  void Take(const core::gps::StreamRead& read, const std::function<void()>& onFix);
-
   StatusView& m_view;
   DeviceRounds m_rounds;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/settings/identity_text.h"
 #include "hid/latin1.h"
 
 namespace cli {
@@ -43,6 +44,10 @@ std::string JsonText(std::string_view latin1) {
 
 std::string Trimmed(const std::string& caption) {
   return caption.empty() || caption.front() != ' ' ? caption : caption.substr(1);
+}
+
+std::string FirmwareText(std::uint16_t versionNumber) {
+  return Trimmed(core::settings::VersionCaption(versionNumber));
 }
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,8 @@ std::string JsonText(std::string_view latin1);
 // A window caption (" 1.18", " SIM001") as the command line prints it: the
 // caption's one leading space left out.
 std::string Trimmed(const std::string& caption);
+
+// The firmware version as the window shows it ("1.18"), trimmed.
+std::string FirmwareText(std::uint16_t versionNumber);
 
 }  // namespace cli

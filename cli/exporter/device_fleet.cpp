@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <variant>
 
 #include "cli/device_options.h"
 #include "cli/terminal_text.h"
-#include "core/gps/overloaded.h"
 #include "core/planner/pll_fields.h"
 
 namespace cli::exporter {
@@ -20,22 +18,6 @@ void TakeSettings(DeviceMetrics& device, const core::session::DeviceState& state
   if (state.block) {
     const double hz = core::planner::DerivedOutputHz(state.block->pll);
     if (std::isfinite(hz)) device.outputHz = hz;
-  }
-}
-
-void TakeRead(DeviceMetrics& device, const core::gps::StreamRead& read, std::chrono::microseconds now) {
-  if (read.lockStatus) device.lock = read.lockStatus;
-  for (const core::gps::StreamMessage& message : read.messages) {
-    std::visit(core::gps::Overloaded{
-                   [](const std::monostate&) {}, [](const core::gps::TimeUtcUpdate&) {},
-                   [](const core::gps::ShortPayload&) {},
-                   [&](const core::gps::PvtUpdate& pvt) {
-                     device.fix = pvt;
-                     device.fixAt = now;
-                   },
-                   [&](const core::gps::ClockReading& clock) { device.clock = clock; },
-                   [&](const core::gps::SatelliteBars& svinfo) { device.satellites = svinfo.bars; }},
-               message.event);
   }
 }
 
@@ -142,7 +124,7 @@ void DeviceFleet::RoundOf(Member& member, std::chrono::microseconds now) {
   device.up = true;
   member.lastSeen = now;
   if (round.settings) TakeSettings(device, *round.settings);
-  if (round.read) TakeRead(device, *round.read, now);
+  if (round.read) device.Take(*round.read, [&] { device.fixAt = now; });
 }
 
 std::vector<DeviceMetrics> DeviceFleet::Metrics() const {

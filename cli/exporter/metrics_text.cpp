@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "cli/terminal_text.h"
-#include "core/settings/identity_text.h"
 #include "hid/latin1.h"
 
 namespace cli::exporter {
@@ -48,7 +47,7 @@ const std::array<Family, 12> kFamilies{{
     {{"quorvel_device_info", "Always 1: the device's firmware version, manufacturer and product as labels"},
      false,
      [](const DeviceMetrics& d, std::chrono::microseconds) {
-       const std::string firmware = Trimmed(core::settings::VersionCaption(d.versionNumber));
+       const std::string firmware = FirmwareText(d.versionNumber);
        return Samples{{",firmware=\"" + LabelValue(firmware) + "\",manufacturer=\"" +
                            LabelValue(d.manufacturer.value_or("")) + "\",product=\"" +
                            LabelValue(d.product.value_or("")) + "\"",

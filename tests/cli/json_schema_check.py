@@ -127,37 +127,26 @@ for kind, arguments in FAILURES:
     if value is not None and value.get("error", {}).get("kind") != kind:
         problems.append(f"{name}: kind {value.get('error', {}).get('kind')!r}, expected {kind!r}")
 
-# gps-forward's first line, then SIGTERM ends it.
-forward = subprocess.Popen([cli, "gps-forward", "--json", "--simulate", "--listen", "127.0.0.1:0"],
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-try:
-    check("gps-forward", forward.stdout.readline(), "gpsForward")
-finally:
-    forward.terminate()
-    forward.wait(timeout=30)
 
-# The exporter's first line, then SIGTERM ends it by that signal.
-exporter = subprocess.Popen([cli, "exporter", "--json", "--simulate", "--listen", "127.0.0.1:0"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-try:
-    check("exporter", exporter.stdout.readline(), "exporter")
-finally:
-    exporter.terminate()
-    exporter.wait(timeout=30)
-if exporter.returncode != -15:
-    problems.append(f"exporter: exit status {exporter.returncode} after SIGTERM, expected -15")
+def until_sigterm(name, arguments, definition, lines):
+    """The first `lines` lines of a long-running command, each a `definition`;
+    then SIGTERM, which ends it by that signal."""
+    process = subprocess.Popen([cli] + arguments, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        for i in range(lines):
+            check(f"{name} line {i + 1}", process.stdout.readline(), definition)
+    finally:
+        process.terminate()
+        process.wait(timeout=30)
+    if process.returncode != -15:
+        problems.append(f"{name}: exit status {process.returncode} after SIGTERM, expected -15")
 
-# status --watch: a line per NAV-PVT (one a second) until SIGTERM, which ends it by that signal.
-watch = subprocess.Popen([cli, "status", "--watch", "--json", "--simulate"], stdout=subprocess.PIPE,
-                         stderr=subprocess.DEVNULL, text=True)
-try:
-    for i in range(2):
-        check(f"status --watch line {i + 1}", watch.stdout.readline(), "status")
-finally:
-    watch.terminate()
-    watch.wait(timeout=30)
-if watch.returncode != -15:
-    problems.append(f"status --watch: exit status {watch.returncode} after SIGTERM, expected -15")
+
+# gps-forward's and the exporter's first line (where they serve); status
+# --watch's lines, one per NAV-PVT (one a second).
+until_sigterm("gps-forward", ["gps-forward", "--json", "--simulate", "--listen", "127.0.0.1:0"], "gpsForward", 1)
+until_sigterm("exporter", ["exporter", "--json", "--simulate", "--listen", "127.0.0.1:0"], "exporter", 1)
+until_sigterm("status --watch", ["status", "--watch", "--json", "--simulate"], "status", 2)
 
 for problem in problems:
     print(problem)
