@@ -5,10 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "config/gps/timedated_clock.h"
+#include "config/gps/platform_actions.h"
 #include "config/widgets/prompter.h"
 #include "config/window/frm_main.h"
 #include "core/gps/map_host.h"
@@ -93,14 +94,14 @@ int Run(int argc, char* argv[]) {
   config::widgets::MessageBoxPrompter prompter;
   core::session::DeviceSession session(devices->Bus(), clock);
   // A simulated receiver's time never reaches the PC clock.
-  config::gps::TimedatedClock systemClock;
+  const std::unique_ptr<config::gps::SystemClock> pcClock = config::gps::MakePcClock();
   const int searchPauseMs =
       SearchPauseMs(options->extra.value(QStringLiteral("slow-search"), QStringLiteral("0"))).value_or(0);
   config::window::frmMain window({.session = session,
                                   .prompter = prompter,
                                   .clock = clock,
                                   .maps = nullptr,
-                                  .systemClock = options->simulate ? nullptr : &systemClock,
+                                  .systemClock = options->simulate ? nullptr : pcClock.get(),
                                   .mapHost = *mapHost,
                                   .searchPause = std::chrono::milliseconds(searchPauseMs)});
   // SIGTERM, SIGINT and SIGHUP close the window (its unload runs), then end

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace config::gps {
@@ -30,5 +31,9 @@ class SystemClock {
   // authorisation.
   virtual void SetUtc(std::int64_t unixMicroseconds, bool interactive, QObject* context, Done done) = 0;
 };
+
+// This system's PC clock: set through systemd-timedated, or on Windows
+// through the system call (the build compiles one of the two).
+std::unique_ptr<SystemClock> MakePcClock();
 
 }  // namespace config::gps

@@ -4,7 +4,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QTimer>
 
 #include "core/gps/clock_failure.h"
 
@@ -32,10 +31,8 @@ void TimedatedClock::SetUtc(std::int64_t unixMicroseconds, bool interactive, QOb
   });
 }
 
-void UntouchedClock::SetUtc(std::int64_t, bool, QObject* context, Done done) {
-  QTimer::singleShot(0, context, [done = std::move(done)]() {
-    done({false, "the GPS receiver is simulated, and its time is not given to the PC"});
-  });
+std::unique_ptr<SystemClock> MakePcClock() {
+  return std::make_unique<TimedatedClock>();
 }
 
 }  // namespace config::gps

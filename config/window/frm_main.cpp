@@ -9,7 +9,7 @@
 #include "config/gps/desktop_map_opener.h"
 #include "config/gps/gps_panel.h"
 #include "config/gps/satellite_chart.h"
-#include "config/gps/timedated_clock.h"
+#include "config/gps/untouched_clock.h"
 #include "config/link/link_panel.h"
 #include "config/planner/planner_panel.h"
 #include "config/settings/settings_panel.h"
