@@ -58,6 +58,8 @@ void GpsPanel::ShowRead(const core::gps::StreamRead& read) {
 }
 
 void GpsPanel::ShowIndicators(const core::gps::LockStatus& status) {
+  if (m_shownLock == status) return;
+  m_shownLock = status;
   SetIndicator(m_controls.LOS, status.noGpsSignal, tr("No GPS signal"), tr("GPS signal OK"));
   SetIndicator(m_controls.LOL, status.noPllLock, tr("No PLL lock"), tr("PLL lock OK"));
 }
@@ -66,6 +68,7 @@ void GpsPanel::OnLinkLost() {
   m_controls.chart->ResetSatelliteBars();
   m_controls.LOL->setVisible(true);
   SetBackground(m_controls.LOL, kBad);
+  m_shownLock.reset();
   // A settings read follows the reconnection anyway.
   m_reloadPending = false;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "config/gps/platform_actions.h"
@@ -90,6 +91,9 @@ class GpsPanel final : public QObject {
   std::string m_mapUrl;
   bool m_clockCallPending = false;
   bool m_reloadPending = false;  // a settings read deferred until the search ends
+  // What the indicators show, while they show a read's lock status: each
+  // read (a hundred a second) changes them only when it differs.
+  std::optional<core::gps::LockStatus> m_shownLock;
 };
 
 }  // namespace config::gps

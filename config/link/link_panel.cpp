@@ -100,7 +100,9 @@ void LinkPanel::PollDevice() {
   }
   if (result.read && result.bytes > 0) {
     // Nothing queued changes nothing: the interval follows reports, not reads.
-    m_timer->setInterval(kReportsFlowingInterval);
+    // (Setting it restarts the timer, so only when it differs.)
+    if (m_timer->intervalAsDuration() != kReportsFlowingInterval)
+      m_timer->setInterval(kReportsFlowingInterval);
     emit InputReportsRead(*result.read);
   }
   if (result.reopen) {

@@ -11,6 +11,8 @@ namespace core::gps {
 struct LockStatus {
   bool noGpsSignal = false;  // bit 0
   bool noPllLock = false;    // bit 1
+
+  friend bool operator==(const LockStatus&, const LockStatus&) = default;
 };
 
 // The queued input reports of one read, back to back, each `reportLength`

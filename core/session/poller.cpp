@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "core/gps/input_reports.h"
+
 namespace core::session {
 
 Poller::Poller(DeviceSession& session, std::function<gps::DecodeOptions()> decodeOptions)
@@ -19,7 +21,13 @@ PollResult Poller::Tick(const SerialChoice& chooseSerial) {
       const gps::InputReports reports{std::span<const std::uint8_t>(m_buffer.data(), read.bytes),
                                       m_session.Link().InputReportByteLength()};
       result.bytes = read.bytes;
-      result.read = m_stream.Feed(reports, m_session.Connected(), m_decodeOptions());
+      // Only a read that carries stream bytes can decode a message, and the
+      // options cost a locale query: a read without them is not asked for
+      // them.
+      bool streamBytes = false;
+      gps::ForEachStreamChunk(reports.bytes, reports.reportLength, [&](auto) { streamBytes = true; });
+      result.read = m_stream.Feed(reports, m_session.Connected(),
+                                  streamBytes ? m_decodeOptions() : gps::DecodeOptions{});
       for (const gps::StreamMessage& message : result.read->messages) {
         if (message.clockDrift) (void)m_session.SendClockDrift(gps::ClockDriftPayload(*message.clockDrift));
       }

@@ -42,7 +42,7 @@ class Poller {
   // One read asks for up to 34000 bytes of queued reports.
   static constexpr std::size_t kReadRequest = 34000;
 
-  // `decodeOptions` is asked at each read.
+  // `decodeOptions` is asked at each read that carries GPS stream bytes.
   Poller(DeviceSession& session, std::function<gps::DecodeOptions()> decodeOptions);
 
   PollResult Tick(const SerialChoice& chooseSerial);

@@ -143,6 +143,29 @@ TEST_F(GpsPanelTest, IndicatorsFollowTheFirstReport) {
   EXPECT_EQ(Background(lol), QColor(192, 255, 192));
 }
 
+// A read comes every 10 ms, most with the status of the one before: those
+// repaint no indicator. After a loss has turned LOL red, the same status
+// shows it again.
+TEST_F(GpsPanelTest, RepeatedStatusRepaintsNothingAndALossIsShownOver) {
+  los.show();
+  lol.show();
+  Show(Reports({}, 0x80));
+  QCoreApplication::processEvents();
+  EventCounter losPaints(los, QEvent::Paint);
+  EventCounter lolPaints(lol, QEvent::Paint);
+  Show(Reports({}, 0x80));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(losPaints.count + lolPaints.count, 0);
+  panel->OnLinkLost();
+  EXPECT_EQ(Background(lol), QColor(255, 96, 96));
+  Show(Reports({}, 0x80));
+  EXPECT_EQ(Background(lol), QColor(192, 255, 192));
+  EXPECT_EQ(lol.text(), "PLL lock OK");
+  Show(Reports({}, 0x81));
+  EXPECT_EQ(los.text(), "No GPS signal");
+  EXPECT_EQ(Background(los), QColor(255, 96, 96));
+}
+
 TEST_F(GpsPanelTest, ReadShorterThanAReportShowsTheStatusAndFeedsNothing) {
   Bytes read{0x00, 0x00, 0x82};
   const Bytes pvt = Pvt(0x07);
