@@ -15,6 +15,7 @@
 #include "core/gps/ubx_messages.h"
 #include "core/gps/ubx_parser.h"
 #include "platform/user_file.h"
+#include "platform/utf8_path.h"
 #include "sim/gps_stream.h"
 
 namespace cli {
@@ -184,7 +185,8 @@ int RunDecode(const DecodeOptions& options, std::istream& in, std::ostream& out,
     return decoder.End();
   }
   std::string error;
-  const auto bytes = platform::ReadUserFile(options.file, sim::kMaxUbxReplayBytes, error);
+  const auto bytes =
+      platform::ReadUserFile(platform::PathFromUtf8(options.file), sim::kMaxUbxReplayBytes, error);
   if (!bytes) {
     return Reply(options.json, out, err, "quorvel-cli decode")
         .Fail(Failure::ReadFailed, options.file + ": " + error);

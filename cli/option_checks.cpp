@@ -1,6 +1,7 @@
 #include "cli/option_checks.h"
 
 #include "platform/user_file.h"
+#include "platform/utf8_path.h"
 
 namespace cli {
 
@@ -15,7 +16,8 @@ CLI::Validator UserFile(std::uintmax_t maxBytes) {
       [maxBytes](const std::string& value) {
         std::string error;
         if (value.empty()) return std::string("is empty");
-        return platform::CheckUserFile(value, maxBytes, error) ? std::string() : value + ": " + error;
+        return platform::CheckUserFile(platform::PathFromUtf8(value), maxBytes, error) ? std::string()
+                                                                                       : value + ": " + error;
       },
       "FILE", "UserFile");
 }

@@ -18,6 +18,7 @@
 #include "hid/latin1.h"
 #include "platform/program_file.h"
 #include "platform/termination_signals.h"
+#include "platform/utf8_path.h"
 
 namespace cli {
 namespace {
@@ -47,7 +48,7 @@ void RunFlow(core::updater::UpdaterSession& session, platform::Clock& clock, OnS
 std::string DefaultImage() {
   std::error_code ec;
   const auto self = platform::ProgramFile();
-  return ((self ? self->parent_path() : std::filesystem::current_path(ec)) / "quorvel.bin").string();
+  return platform::Utf8Text((self ? self->parent_path() : std::filesystem::current_path(ec)) / "quorvel.bin");
 }
 
 // The flows' next steps in this program's own commands.
@@ -164,7 +165,8 @@ struct UpdaterOptions {
 
 int RunUpdate(const UpdaterOptions& options, std::ostream& out, std::ostream& err) {
   // The image first: a file that cannot be sent touches no device.
-  const auto image = core::updater::LoadFirmwareImage(options.image.empty() ? DefaultImage() : options.image);
+  const auto image = core::updater::LoadFirmwareImage(
+      platform::PathFromUtf8(options.image.empty() ? DefaultImage() : options.image));
   if (!image.Sendable())
     return Reply(options.device.json, out, err).Fail(Failure::BadImage, core::updater::DescribeImage(image));
   Run run(options.device, out, err);

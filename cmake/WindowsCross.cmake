@@ -39,7 +39,9 @@ find_program(QUORVEL_ENV env REQUIRED)
 set(QUORVEL_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
 # env(1) execs Wine, so that a signal to the test's child reaches Wine, which
 # hands SIGINT to the program as Ctrl+C. mscoree and mshtml off: no question
-# about installing Mono or Gecko into the prefix.
+# about installing Mono or Gecko into the prefix. A UTF-8 locale, so that
+# Wine reads the arguments and the files' names as UTF-8 whatever the
+# machine's locale.
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${QUORVEL_ENV} -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${QUORVEL_WINE_PREFIX} WINEDEBUG=-all
+    ${QUORVEL_ENV} -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 WINEPREFIX=${QUORVEL_WINE_PREFIX} WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml= ${QUORVEL_WINE})

@@ -15,7 +15,7 @@
 #include "core/gps/map_host.h"
 #include "core/session/device_session.h"
 #include "gui/device_bus.h"
-#include "gui/file_chooser.h"
+#include "gui/local_names.h"
 #include "gui/program_options.h"
 #include "gui/signal_close.h"
 #include "gui/window_capture.h"

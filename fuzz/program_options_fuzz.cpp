@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "gui/file_chooser.h"
+#include "gui/local_names.h"
 #include "gui/program_options.h"
 
 namespace {

@@ -2,18 +2,20 @@
 
 #include <cstdio>
 
-#include "gui/file_chooser.h"
+#include "gui/local_names.h"
 #include "platform/termination_signals.h"
+#include "platform/utf8_path.h"
 
 namespace gui {
 
 std::unique_ptr<backend::DeviceBackend> MakeDeviceBackend(const ProgramOptions& options,
                                                           platform::Clock& clock, QString& error) {
   std::string backendError;
-  auto devices = backend::DeviceBackend::Make(
-      {options.simulate, LocalPath(options.simulationFile).string(),
-       LocalPath(options.simulationLogFile).string(), LocalPath(options.simulationStateFile).string()},
-      clock, backendError);
+  auto devices =
+      backend::DeviceBackend::Make({options.simulate, platform::Utf8Text(LocalPath(options.simulationFile)),
+                                    platform::Utf8Text(LocalPath(options.simulationLogFile)),
+                                    platform::Utf8Text(LocalPath(options.simulationStateFile))},
+                                   clock, backendError);
   if (!devices) error = QString::fromStdString(backendError);
   return devices;
 }

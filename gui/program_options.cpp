@@ -8,7 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "gui/file_chooser.h"
+#include "gui/local_names.h"
+#include "platform/utf8_path.h"
 
 namespace gui {
 
@@ -95,9 +96,9 @@ std::string OutputPathProblem(const QString& path) {
   if (path.isEmpty()) return "the file name is empty";
   const fs::path file = LocalPath(path);
   std::error_code error;
-  if (fs::is_directory(file, error)) return file.string() + " is a directory";
+  if (fs::is_directory(file, error)) return platform::Utf8Text(file) + " is a directory";
   const fs::path folder = fs::absolute(file, error).lexically_normal().parent_path();
-  if (!fs::is_directory(folder, error)) return folder.string() + ": no such directory";
+  if (!fs::is_directory(folder, error)) return platform::Utf8Text(folder) + ": no such directory";
   return {};
 }
 

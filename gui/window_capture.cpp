@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <string>
 
-#include "gui/file_chooser.h"
+#include "gui/local_names.h"
+#include "platform/open_file.h"
+#include "platform/utf8_path.h"
 
 namespace gui {
 namespace {
@@ -64,7 +66,7 @@ QJsonObject ControlState(const QWidget& window, const QWidget& widget) {
 // close is checked too, since a full disk may refuse only the buffered rest.
 bool WriteFile(const QString& name, const QByteArray& bytes, std::string& error) {
   const std::filesystem::path path = LocalPath(name);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = platform::OpenFile(path, "wb");
   if (file == nullptr) {
     error = std::strerror(errno);
     return false;
@@ -115,7 +117,8 @@ int CaptureAndClose(QWidget& window, const ProgramOptions& options, const char* 
   QApplication::processEvents();
   int status = 0;
   const auto fail = [&](const QString& path, const std::string& error) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, LocalPath(path).c_str(), error.c_str());
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, platform::Utf8Text(LocalPath(path)).c_str(),
+                 error.c_str());
     status = 1;
   };
   std::string error;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/user_file.h"
+#include "platform/utf8_path.h"
 #include "sim/ubx_encoder.h"
 
 namespace sim {
@@ -22,7 +23,8 @@ void GpsStream::SetReplayFile(std::string path) {
   if (m_replayFile.empty()) return;
   // The loader has checked the file; one that changed since reads as nothing.
   std::string error;
-  if (const auto bytes = platform::ReadUserFile(m_replayFile, kMaxUbxReplayBytes, error)) {
+  if (const auto bytes =
+          platform::ReadUserFile(platform::PathFromUtf8(m_replayFile), kMaxUbxReplayBytes, error)) {
     m_replay.assign(bytes->begin(), bytes->end());
   }
 }

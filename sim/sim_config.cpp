@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/user_file.h"
+#include "platform/utf8_path.h"
 #include "sim/gps_stream.h"
 #include "sim/json_reading.h"
 
@@ -225,13 +226,14 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
               {"foreign", flag(c.foreign)},
               {"ubx_replay",
                [&](const json& v, const std::string& at) {
-                 std::filesystem::path file = ReadString(v, at);
+                 std::filesystem::path file = platform::PathFromUtf8(ReadString(v, at));
                  if (file.is_relative()) file = baseDir / file;
                  std::string problem;
                  if (!platform::CheckUserFile(file, kMaxUbxReplayBytes, problem)) {
-                   Fail(at, problem + ": " + file.generic_string());
+                   const std::u8string shown = file.generic_u8string();
+                   Fail(at, problem + ": " + std::string(shown.begin(), shown.end()));
                  }
-                 c.ubxReplayFile = file.lexically_normal().string();
+                 c.ubxReplayFile = platform::Utf8Text(file.lexically_normal());
                }},
               {"gps_start_utc", [&](const json& v, const std::string& at) { ReadUtc(v, at, c.gps); }},
               {"gps_fix_after_s",
@@ -344,11 +346,11 @@ std::optional<std::vector<DeviceConfig>> LoadSimulation(const std::filesystem::p
                                                         std::string& error) {
   const auto text = platform::ReadUserFile(path, kMaxSimulationFileBytes, error);
   if (!text) {
-    error = path.string() + ": " + error;
+    error = platform::Utf8Text(path) + ": " + error;
     return std::nullopt;
   }
   auto devices = ParseSimulation(*text, path.parent_path(), error);
-  if (!devices) error = path.string() + ": " + error;
+  if (!devices) error = platform::Utf8Text(path) + ": " + error;
   return devices;
 }
 

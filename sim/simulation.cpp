@@ -1,6 +1,7 @@
 #include "sim/simulation.h"
 
 #include "platform/file_replace.h"
+#include "platform/utf8_path.h"
 #include "sim/sim_config.h"
 #include "sim/simulation_state.h"
 
@@ -25,13 +26,13 @@ std::unique_ptr<Simulation> MakeSimulation(const SimulationOptions& options, pla
   if (options.file.empty()) {
     devices = DefaultSimulation();
   } else {
-    auto loaded = LoadSimulation(options.file, error);
+    auto loaded = LoadSimulation(platform::PathFromUtf8(options.file), error);
     if (!loaded) return nullptr;
     devices = std::move(*loaded);
   }
   auto bus = std::make_unique<Simulation>(clock);
   if (!options.stateFile.empty()) {
-    const auto target = platform::FollowLinks(options.stateFile, error);
+    const auto target = platform::FollowLinks(platform::PathFromUtf8(options.stateFile), error);
     if (!target) {
       error = options.stateFile + ": " + error;
       return nullptr;
@@ -40,7 +41,7 @@ std::unique_ptr<Simulation> MakeSimulation(const SimulationOptions& options, pla
     lockFile += ".lock";
     bus->m_stateLock = platform::FileLock::Take(lockFile, kStateLockWait, clock, error);
     if (!bus->m_stateLock) {
-      error = lockFile.string() + ": " + error;
+      error = platform::Utf8Text(lockFile) + ": " + error;
       return nullptr;
     }
     if (!LoadSimulationState(*target, devices, error)) return nullptr;
@@ -51,7 +52,7 @@ std::unique_ptr<Simulation> MakeSimulation(const SimulationOptions& options, pla
   bus->Log().KeepInMemory(false);
 
   if (!options.logFile.empty()) {
-    bus->m_log = platform::LogFile::Open(options.logFile, error);
+    bus->m_log = platform::LogFile::Open(platform::PathFromUtf8(options.logFile), error);
     if (!bus->m_log) {
       error = options.logFile + ": " + error;
       return nullptr;

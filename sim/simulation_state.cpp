@@ -4,6 +4,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/user_file.h"
+#include "platform/utf8_path.h"
 #include "sim/json_reading.h"
 
 namespace sim {
@@ -103,11 +104,11 @@ bool LoadSimulationState(const std::filesystem::path& file, std::vector<DeviceCo
     return true;  // a dangling link too: the first save makes its target
   const auto text = platform::ReadUserFile(file, kMaxSimulationStateBytes, error);
   if (!text) {
-    error = file.string() + ": " + error;
+    error = platform::Utf8Text(file) + ": " + error;
     return false;
   }
   if (!ParseSimulationState(*text, devices, error)) {
-    error = file.string() + ": not a simulation state file: " + error;
+    error = platform::Utf8Text(file) + ": not a simulation state file: " + error;
     return false;
   }
   return true;
@@ -117,7 +118,7 @@ bool SaveSimulationState(const std::filesystem::path& file, const SimBus& bus, s
   std::vector<DeviceConfig> devices;
   for (SimBus::DeviceId id = 0; id < bus.DeviceCount(); ++id) devices.push_back(bus.Current(id));
   if (!platform::ReplaceFile(file, SimulationStateText(devices), error)) {
-    error = file.string() + ": " + error + "; the devices' state is not saved";
+    error = platform::Utf8Text(file) + ": " + error + "; the devices' state is not saved";
     return false;
   }
   return true;

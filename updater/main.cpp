@@ -6,6 +6,7 @@
 
 #include "gui/device_bus.h"
 #include "gui/file_chooser.h"
+#include "gui/local_names.h"
 #include "gui/program_options.h"
 #include "gui/signal_close.h"
 #include "gui/window_capture.h"

@@ -1,6 +1,7 @@
 #include "core/updater/firmware_image.h"
 
 #include "platform/user_file.h"
+#include "platform/utf8_path.h"
 
 namespace core::updater {
 
@@ -78,7 +79,7 @@ std::string ShortImageProblem(ImageProblem problem) {
 }
 
 std::string DescribeImage(const FirmwareImage& image) {
-  const std::string name = image.path.string();
+  const std::string name = platform::Utf8Text(image.path);
   switch (image.problem) {
     case ImageProblem::None: {
       const std::size_t n = image.records.size();

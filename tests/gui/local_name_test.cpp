@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gui/file_chooser.h"
+#include "gui/local_names.h"
 
 namespace {
 
