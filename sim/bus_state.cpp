@@ -12,7 +12,7 @@ SimDevice::SimDevice(DeviceConfig c, std::string p)
       bootloader(config.flashErased, config.applicationValid, config.bootloaderFaults),
       mode(config.mode) {
   model.Stream().SetReceiver(config.gps);
-  model.Stream().SetReplayFile(config.ubxReplayFile);
+  model.Stream().SetReplayFile(config.ubxReplayFile, config.ubxReplaySolutionsPerSecond);
 }
 
 SimDevice& BusState::At(DeviceId id) const {
@@ -50,7 +50,7 @@ bool BusState::Deliver(SimDevice& device, std::span<const std::uint8_t> report) 
         device.config.firmwareVersion = device.bootloader.InstalledVersion();
         DeviceModel fresh(device.config.firmwareVersion, device.model.Settings(), device.model.StatusFlags(),
                           device.model.SignalLossCount());
-        fresh.Stream().SetReplayFile(device.config.ubxReplayFile);
+        fresh.Stream().SetReplayFile(device.config.ubxReplayFile, device.config.ubxReplaySolutionsPerSecond);
         fresh.Stream().SetReceiver(device.config.gps);
         device.model = std::move(fresh);
       }

@@ -52,8 +52,10 @@ struct DeviceConfig {
   bool permissionDenied = false;     // opening fails for lack of permission
   bool foreign = false;              // another maker's HID device: not a clock, answers nothing useful
   std::string ubxReplayFile;         // a UBX capture whose bytes the GPS stream replays
-  GpsReceiverConfig gps;             // the synthetic GPS receiver (without a replay file)
-  std::vector<TimedEvent> events;    // in time order, the configured unplug's time among them
+  // The replay's pace in NAV-PVT epochs a second (sim/gps_stream.h); none: 2000 bytes a second.
+  std::optional<double> ubxReplaySolutionsPerSecond;
+  GpsReceiverConfig gps;           // the synthetic GPS receiver (without a replay file)
+  std::vector<TimedEvent> events;  // in time order, the configured unplug's time among them
 
   // Firmware and bootloader (sim/bootloader_model.h).
   DeviceMode mode = DeviceMode::Application;

@@ -10,6 +10,7 @@
 
 #include "platform/user_file.h"
 #include "platform/utf8_path.h"
+#include "sim/capture_epochs.h"
 #include "sim/gps_stream.h"
 #include "sim/json_reading.h"
 
@@ -63,6 +64,36 @@ std::chrono::microseconds ReadSeconds(const json& v, const std::string& where) {
     Fail(where, "expected seconds 0..86400, got " + Describe(v));
   }
   return std::chrono::microseconds(static_cast<std::int64_t>(std::llround(v.get<double>() * 1e6)));
+}
+
+// A replay's pace, navigation solutions a second: a number, with or without fraction.
+double ReadSolutionsPerSecond(const json& v, const std::string& where) {
+  if (!v.is_number() || v.get<double>() < GpsStream::kMinReplaySolutionsPerSecond ||
+      v.get<double>() > GpsStream::kMaxReplaySolutionsPerSecond) {
+    Fail(where, "expected solutions a second 0.1..50, got " + Describe(v));
+  }
+  return v.get<double>();
+}
+
+// A file's name in a message: its UTF-8 text with "/" between folders on
+// every system, so that messages read the same everywhere.
+std::string ShownName(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A replay paced by its epochs needs a capture with a NAV-PVT to start one.
+void CheckReplayEpochs(const std::string& capture, const std::string& where) {
+  if (capture.empty()) Fail(where, "needs \"ubx_replay\", the capture to pace");
+  const std::filesystem::path path = platform::PathFromUtf8(capture);
+  const std::string file = ShownName(path);
+  std::string problem;
+  const auto bytes = platform::ReadUserFile(path, kMaxUbxReplayBytes, problem);
+  if (!bytes) Fail(where, problem + ": " + file);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+  if (NavPvtOffsets({data, bytes->size()}).empty()) {
+    Fail(where, "the capture has no NAV-PVT (class 0x01, id 0x07) to start an epoch: " + file);
+  }
 }
 
 // "now", or a UTC time "YYYY-MM-DDTHH:MM:SSZ": the receiver's time at device time 0.
@@ -230,10 +261,13 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                  if (file.is_relative()) file = baseDir / file;
                  std::string problem;
                  if (!platform::CheckUserFile(file, kMaxUbxReplayBytes, problem)) {
-                   const std::u8string shown = file.generic_u8string();
-                   Fail(at, problem + ": " + std::string(shown.begin(), shown.end()));
+                   Fail(at, problem + ": " + ShownName(file));
                  }
                  c.ubxReplayFile = platform::Utf8Text(file.lexically_normal());
+               }},
+              {"ubx_replay_solutions_per_second",
+               [&](const json& v, const std::string& at) {
+                 c.ubxReplaySolutionsPerSecond = ReadSolutionsPerSecond(v, at);
                }},
               {"gps_start_utc", [&](const json& v, const std::string& at) { ReadUtc(v, at, c.gps); }},
               {"gps_fix_after_s",
@@ -264,6 +298,9 @@ DeviceConfig ReadDevice(const json& object, const std::string& where, std::size_
                  c.events.push_back({std::chrono::milliseconds(ms), TimedEvent::Kind::ConfiguredUnplug, 0});
                }},
               {"replug_after_ms", optionalU32(c.replugAfterMs)}});
+  if (c.ubxReplaySolutionsPerSecond) {
+    CheckReplayEpochs(c.ubxReplayFile, json_reading::PlaceOf(where, "ubx_replay_solutions_per_second"));
+  }
   // One list in time order; events at the same time keep the order read.
   std::stable_sort(c.events.begin(), c.events.end(),
                    [](const TimedEvent& a, const TimedEvent& b) { return a.at < b.at; });

@@ -2,20 +2,24 @@
 
 namespace sim {
 
+std::array<std::uint8_t, 2> UbxChecksum(std::span<const std::uint8_t> classToPayload) {
+  std::uint8_t a = 0;
+  std::uint8_t b = 0;
+  for (const std::uint8_t byte : classToPayload) {
+    a = static_cast<std::uint8_t>(a + byte);
+    b = static_cast<std::uint8_t>(b + a);
+  }
+  return {a, b};
+}
+
 std::vector<std::uint8_t> UbxFrame(std::uint8_t messageClass, std::uint8_t id,
                                    const std::vector<std::uint8_t>& payload) {
   std::vector<std::uint8_t> frame{0xB5, 0x62, messageClass, id};
   frame.push_back(static_cast<std::uint8_t>(payload.size() & 0xFFu));
   frame.push_back(static_cast<std::uint8_t>((payload.size() >> 8) & 0xFFu));
   frame.insert(frame.end(), payload.begin(), payload.end());
-  std::uint8_t a = 0;
-  std::uint8_t b = 0;
-  for (std::size_t i = 2; i < frame.size(); ++i) {
-    a = static_cast<std::uint8_t>(a + frame[i]);
-    b = static_cast<std::uint8_t>(b + a);
-  }
-  frame.push_back(a);
-  frame.push_back(b);
+  const auto checksum = UbxChecksum(std::span<const std::uint8_t>(frame).subspan(2));
+  frame.insert(frame.end(), checksum.begin(), checksum.end());
   return frame;
 }
 

@@ -4,11 +4,16 @@
 // class, id, 16-bit little-endian length, payload, 8-bit Fletcher checksum
 // over class .. payload). Shares nothing with the programs' parser.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace sim {
+
+// The checksum bytes A and B over a frame's class .. payload.
+std::array<std::uint8_t, 2> UbxChecksum(std::span<const std::uint8_t> classToPayload);
 
 std::vector<std::uint8_t> UbxFrame(std::uint8_t messageClass, std::uint8_t id,
                                    const std::vector<std::uint8_t>& payload);

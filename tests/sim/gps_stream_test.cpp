@@ -1,11 +1,14 @@
 // The simulated GPS receiver: its UBX messages at the CFG-MSG rates, the
-// replay of a capture, and the timed faults.
+// replay of a capture at its two paces, and the timed faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
 #include "platform/clock.h"
+#include "sim/capture_epochs.h"
 #include "sim/sim_bus.h"
 #include "sim/sim_config.h"
 #include "sim/ubx_encoder.h"
@@ -18,6 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct Frame {
   std::uint8_t cls, id;
   Bytes payload;
+  std::size_t at;  // where the frame starts in the stream
 };
 
 // The stream bytes of the reports in `read` (65 bytes each, bit 7 set).
@@ -30,20 +34,86 @@ Bytes StreamOf(const Bytes& read) {
   return stream;
 }
 
-// The tests' own frame scan: the stream holds whole frames and zero padding.
+// The tests' own frame scan: the checksum-valid frames, the stream searched
+// byte by byte for them (real captures hold cut frames and other bytes too).
 std::vector<Frame> FramesOf(const Bytes& s) {
   std::vector<Frame> frames;
-  for (std::size_t i = 0; i + 8 <= s.size();) {
-    if (s[i] != 0xB5 || s[i + 1] != 0x62) {
-      ++i;
-      continue;
-    }
+  for (std::size_t i = 0; i + 8 <= s.size(); ++i) {
+    if (s[i] != 0xB5 || s[i + 1] != 0x62) continue;
     const std::size_t length = s[i + 4] | (s[i + 5] << 8);
-    if (i + 8 + length > s.size()) break;
-    frames.push_back({s[i + 2], s[i + 3], Bytes(s.begin() + i + 6, s.begin() + i + 6 + length)});
-    i += 8 + length;
+    if (i + 8 + length > s.size()) continue;
+    std::uint8_t a = 0, b = 0;
+    for (std::size_t k = i + 2; k < i + 6 + length; ++k) {
+      a = static_cast<std::uint8_t>(a + s[k]);
+      b = static_cast<std::uint8_t>(b + a);
+    }
+    if (a != s[i + 6 + length] || b != s[i + 7 + length]) continue;
+    frames.push_back({s[i + 2], s[i + 3], Bytes(s.begin() + i + 6, s.begin() + i + 6 + length), i});
+    i += 7 + length;
   }
   return frames;
+}
+
+Bytes ReadCapture(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string GpsCapture(const char* name) {
+  return std::string(QUORVEL_SOURCE_DIR) + "/tests/data/gps/" + name;
+}
+
+// One input report: when it was emitted, and its stream bytes (bytes 3..
+// when bit 7 is set, else none).
+struct Report {
+  std::chrono::microseconds at;
+  Bytes stream;
+};
+
+// Whether the reports' stream bytes are the capture's from its start, in
+// order and across its end, where a report may end early in zeros only
+// right before a NAV-PVT frame of the capture. `delivered`: how many of the
+// capture's bytes came.
+testing::AssertionResult CaptureInOrder(const std::vector<Report>& reports, const Bytes& capture,
+                                        std::size_t& delivered) {
+  const auto captured = [&](std::size_t at) { return capture[at % capture.size()]; };
+  delivered = 0;
+  for (const Report& report : reports) {
+    const Bytes& s = report.stream;
+    std::size_t i = 0;
+    for (; i < s.size() && s[i] == captured(delivered); ++i) ++delivered;
+    if (i == s.size()) continue;
+    const Bytes next{captured(delivered), captured(delivered + 1), captured(delivered + 2),
+                     captured(delivered + 3)};
+    if (std::any_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(),
+                    [](std::uint8_t b) { return b != 0; }) ||
+        next != Bytes{0xB5, 0x62, 0x01, 0x07}) {
+      return testing::AssertionFailure()
+             << "the report of " << report.at.count() << " us departs from the capture at its byte "
+             << delivered % capture.size();
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// For each NAV-PVT frame in the reports' stream: the time (ms) of the report
+// holding its first byte, and whether that is the report's first stream byte.
+std::vector<std::pair<std::int64_t, bool>> NavPvtStarts(const std::vector<Report>& reports) {
+  Bytes stream;
+  std::vector<std::size_t> starts;
+  for (const Report& report : reports) {
+    starts.push_back(stream.size());
+    stream.insert(stream.end(), report.stream.begin(), report.stream.end());
+  }
+  std::vector<std::pair<std::int64_t, bool>> pvt;
+  for (const Frame& f : FramesOf(stream)) {
+    if (f.cls != 0x01 || f.id != 0x07) continue;
+    const auto r =
+        static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), f.at) - starts.begin()) - 1;
+    pvt.emplace_back(std::chrono::duration_cast<std::chrono::milliseconds>(reports[r].at).count(),
+                     starts[r] == f.at);
+  }
+  return pvt;
 }
 
 std::int32_t I32(const Bytes& p, std::size_t at) {
@@ -69,6 +139,26 @@ struct GpsStreamTest : ::testing::Test {
     const auto id = bus.Add(config);
     device = std::move(bus.Open(bus.Path(id)).device);
     ASSERT_TRUE(device);
+  }
+  // Replays tests/data/gps/`name` at `solutionsPerSecond`; returns the capture.
+  Bytes StartPacedReplay(const char* name, double solutionsPerSecond) {
+    sim::DeviceConfig config;
+    config.ubxReplayFile = GpsCapture(name);
+    config.ubxReplaySolutionsPerSecond = solutionsPerSecond;
+    Start(config);
+    return ReadCapture(config.ubxReplayFile);
+  }
+  // Reads every report as it is emitted, for `duration`.
+  std::vector<Report> RunReports(std::chrono::milliseconds duration) {
+    std::vector<Report> reports;
+    for (auto t = 0ms; t < duration; t += 10ms) {
+      clock.Advance(10ms);
+      Bytes buffer(65, 0);
+      EXPECT_EQ(device->ReadInputReports(buffer).bytes, 65u);
+      reports.push_back(
+          {clock.Now(), (buffer[2] & 0x80) != 0 ? Bytes(buffer.begin() + 3, buffer.end()) : Bytes{}});
+    }
+    return reports;
   }
   // Reads every 100 ms for `duration`, so that no report is lost.
   Bytes Run(std::chrono::milliseconds duration) {
@@ -237,9 +327,8 @@ TEST_F(GpsStreamTest, NoFixBeforeTheFixTime) {
 }
 
 TEST_F(GpsStreamTest, ReplaysACaptureAt2000BytesASecond) {
-  const std::string capture = std::string(QUORVEL_SOURCE_DIR) + "/tests/data/gps/ublox-aek-4t.ubx";
-  std::ifstream file(capture, std::ios::binary);
-  const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::string capture = GpsCapture("ublox-aek-4t.ubx");
+  const Bytes bytes = ReadCapture(capture);
   ASSERT_EQ(bytes.size(), 5037u);
   sim::DeviceConfig config;
   config.ubxReplayFile = capture;
@@ -253,6 +342,111 @@ TEST_F(GpsStreamTest, ReplaysACaptureAt2000BytesASecond) {
   // After the end of the file it starts again.
   const Bytes later = StreamOf(Run(3s));
   EXPECT_NE(std::search(later.begin(), later.end(), bytes.begin(), bytes.begin() + 64), later.end());
+}
+
+// Epochs start at whole, checksum-valid NAV-PVT frames only: not at one that
+// is another frame's payload, nor at a broken or a cut one.
+TEST(NavPvtOffsets, WholeValidFramesOnly) {
+  const Bytes pvt = sim::UbxFrame(0x01, 0x07, Bytes(92, 0x11));  // 100 bytes
+  Bytes broken = pvt;
+  broken.back() ^= 0xFF;
+  Bytes capture{'$', 'G'};
+  for (const Bytes& piece :
+       {pvt, sim::UbxFrame(0x0A, 0x04, pvt), broken, pvt, Bytes(pvt.begin(), pvt.end() - 1)})
+    capture.insert(capture.end(), piece.begin(), piece.end());
+  // At 2 the first, 102 the one inside (108 bytes), 210 the broken one, 310,
+  // and the cut one at 410.
+  EXPECT_EQ(sim::NavPvtOffsets(capture), (std::vector<std::size_t>{2, 310}));
+}
+
+// A replay paced in solutions: one epoch (a NAV-PVT and what follows up to
+// the next) due every 1/N s from the first report at 10 ms, each epoch
+// short enough to be sent before the next is due.
+struct PacedCase {
+  const char* name;
+  const char* capture;
+  double solutionsPerSecond;
+  std::chrono::milliseconds run;  // longer than a pass of the capture
+};
+
+void PrintTo(const PacedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PacedReplay : public GpsStreamTest, public ::testing::WithParamInterface<PacedCase> {};
+
+TEST_P(PacedReplay, EachNavPvtStartsAReportWhenItsEpochIsDue) {
+  const PacedCase& c = GetParam();
+  const Bytes capture = StartPacedReplay(c.capture, c.solutionsPerSecond);
+  ASSERT_FALSE(capture.empty());
+  const auto reports = RunReports(c.run);
+  std::size_t delivered = 0;
+  EXPECT_TRUE(CaptureInOrder(reports, capture, delivered));
+  EXPECT_GT(delivered, capture.size());  // past the wrap
+  // NAV-PVT j (j >= 1; the first follows the bytes before it) opens the
+  // first report at or after 10 ms + j / N s, for every j due 20 ms before
+  // the end (a NAV-PVT takes two reports).
+  std::vector<std::pair<std::int64_t, bool>> expected;
+  for (int j = 1;; ++j) {
+    const double due = 10 + j * 1000 / c.solutionsPerSecond;
+    if (due > static_cast<double>(c.run.count()) - 20) break;
+    expected.emplace_back(static_cast<std::int64_t>(std::ceil(due / 10)) * 10, true);
+  }
+  auto starts = NavPvtStarts(reports);
+  ASSERT_FALSE(starts.empty());
+  starts.erase(starts.begin());
+  EXPECT_EQ(starts, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures, PacedReplay,
+                         ::testing::Values(
+                             // 29 epochs a pass, 358 to 914 bytes.
+                             PacedCase{"FourASecond", "ublox-zed-f9p-hp.ubx", 4, 8000ms},
+                             // Its longest epoch takes 150 ms, just within a period of 153.8 ms.
+                             PacedCase{"SixAndAHalfASecond", "ublox-zed-f9p-hp.ubx", 6.5, 5000ms},
+                             // 1706 bytes before its first NAV-PVT, NMEA between the frames, a
+                             // frame cut off at the end: 7 epochs a pass, twice round.
+                             PacedCase{"TwoASecondWithAHeadAndACutEnd", "ublox8-uniqid-monhw.ubx", 2, 8000ms},
+                             // 39 epochs a pass, a period that is no whole number of reports.
+                             PacedCase{"ThreeASecond", "pygpsdata-MIXED.log", 3, 14000ms}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Due faster than the reports carry them (358 bytes at least every 20 ms,
+// 62 bytes a report every 10 ms): every report is full, nothing is lost.
+TEST_F(GpsStreamTest, PacedReplayBehindItsPaceFillsEveryReport) {
+  const Bytes capture = StartPacedReplay("ublox-zed-f9p-hp.ubx", 50);
+  const auto reports = RunReports(3s);
+  std::size_t delivered = 0;
+  EXPECT_TRUE(CaptureInOrder(reports, capture, delivered));
+  EXPECT_EQ(delivered, reports.size() * 62);
+  EXPECT_GT(delivered, capture.size());
+}
+
+// Nobody has the device open for 10 s: the replay goes on from where it was.
+// The epoch due since 1.01 s starts at once and the next (due before that
+// one started) right behind it, in the reports that follow; then the pace
+// counts on from 11.01 s: the 40 epochs of the silence are not made up.
+TEST_F(GpsStreamTest, PacedReplayGoesOnAfterASilenceWithoutABurst) {
+  const Bytes capture = StartPacedReplay("ublox-zed-f9p-hp.ubx", 4);
+  auto reports = RunReports(1s);
+  device.reset();
+  clock.Advance(10s);
+  device = std::move(bus.Open(bus.Path(0)).device);
+  ASSERT_TRUE(device);
+  const auto after = RunReports(1s);
+  reports.insert(reports.end(), after.begin(), after.end());
+  std::size_t delivered = 0;
+  EXPECT_TRUE(CaptureInOrder(reports, capture, delivered));
+  using Starts = std::vector<std::pair<std::int64_t, bool>>;
+  EXPECT_EQ(NavPvtStarts(reports), (Starts{{10, true},
+                                           {260, true},
+                                           {510, true},
+                                           {760, true},
+                                           {11010, true},
+                                           {11060, false},
+                                           {11260, true},
+                                           {11510, true},
+                                           {11760, true}}));
 }
 
 TEST(TimedEvents, UnplugReplugAndStatusFlagsAtTheirTimes) {

@@ -84,6 +84,15 @@ TEST(LoadSimulation, ExampleFilesLoad) {
   EXPECT_EQ(faults->front().events.size(), 6u);
   EXPECT_EQ(faults->front().events[2].kind, sim::TimedEvent::Kind::Unplug);
   EXPECT_EQ(faults->front().events[2].at, std::chrono::seconds(15));
+
+  const auto replay = sim::LoadSimulation(SourceDir() / "sim/examples/replay_at_receiver_rate.json", error);
+  ASSERT_TRUE(replay) << error;
+  ASSERT_EQ(replay->size(), 2u);
+  EXPECT_EQ((*replay)[0].ubxReplaySolutionsPerSecond, 5);
+  // Listed last, so the window opens it.
+  EXPECT_EQ(std::filesystem::path((*replay)[1].ubxReplayFile),
+            (SourceDir() / "tests/data/gps/ublox-zed-f9p-hp.ubx").lexically_normal());
+  EXPECT_EQ((*replay)[1].ubxReplaySolutionsPerSecond, 10);
 }
 
 struct BadCase {
@@ -109,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
             "firmware, flash_erased, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
             "manufacturer, mode, permission_denied, product, product_id, record_write_ms, "
             "reenumeration_ms, refuse_record, replug_after_ms, serial, settings, signal_loss_count, "
-            "status_flags, ubx_replay, unplug_at_ms, unplug_at_record, vendor_id)"},
+            "status_flags, ubx_replay, ubx_replay_solutions_per_second, unplug_at_ms, unplug_at_record, "
+            "vendor_id)"},
         BadCase{"FirmwareNotANumber", R"({"devices":[{"firmware":"two hundred"}]})",
                 "devices[0].firmware: expected an integer 0..65535 (a number or a \"0x...\" "
                 "string), got \"two hundred\""},
@@ -126,6 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "devices[0].serial: expected a string, got 7"},
         BadCase{"MissingReplayFile", R"({"devices":[{"ubx_replay":"nowhere.ubx"}]})",
                 "devices[0].ubx_replay: no such file: ./nowhere.ubx"},
+        BadCase{"ReplayPaceBelowTheRange", R"({"devices":[{"ubx_replay_solutions_per_second":0.05}]})",
+                "devices[0].ubx_replay_solutions_per_second: expected solutions a second 0.1..50, got 0.05"},
+        BadCase{"ReplayPaceAboveTheRange", R"({"devices":[{"ubx_replay_solutions_per_second":51}]})",
+                "devices[0].ubx_replay_solutions_per_second: expected solutions a second 0.1..50, got 51"},
+        BadCase{"ReplayPaceZero", R"({"devices":[{"ubx_replay_solutions_per_second":0}]})",
+                "devices[0].ubx_replay_solutions_per_second: expected solutions a second 0.1..50, got 0"},
+        BadCase{
+            "ReplayPaceAString", R"({"devices":[{"ubx_replay_solutions_per_second":"10"}]})",
+            "devices[0].ubx_replay_solutions_per_second: expected solutions a second 0.1..50, got \"10\""},
+        BadCase{"ReplayPaceWithoutACapture", R"({"devices":[{"ubx_replay_solutions_per_second":10}]})",
+                "devices[0].ubx_replay_solutions_per_second: needs \"ubx_replay\", the capture to pace"},
         BadCase{"NoDevicesKey", R"({})", "devices: missing (a list of devices, maybe empty)"},
         BadCase{"TopLevelArray", R"([1,2])", "top level: expected an object, got an array of 2 items [1,2]"},
         BadCase{"TopLevelNumber", R"(7)", "top level: expected an object, got 7"},
@@ -142,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "firmware, flash_erased, foreign, gps_fix_after_s, gps_start_utc, input_report_length, "
                 "manufacturer, mode, permission_denied, product, product_id, record_write_ms, "
                 "reenumeration_ms, refuse_record, replug_after_ms, serial, settings, signal_loss_count, "
-                "status_flags, ubx_replay, unplug_at_ms, unplug_at_record, vendor_id)"},
+                "status_flags, ubx_replay, ubx_replay_solutions_per_second, unplug_at_ms, unplug_at_record, "
+                "vendor_id)"},
         BadCase{"ReplayIsADirectory", R"({"devices":[{"ubx_replay":"."}]})",
                 "devices[0].ubx_replay: is a directory: ./."},
         BadCase{"ReplayIsADevice", R"({"devices":[{"ubx_replay":"/dev/zero"}]})",
@@ -167,6 +189,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "devices[0].gps_start_utc: expected \"now\" or a UTC time as "
                 "\"2026-01-01T00:00:00Z\", got \"2026-01-01 00:00\""}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ParseSimulation, ReplayPaceTakesTheEndsOfItsRange) {
+  std::string error;
+  const auto devices = sim::ParseSimulation(
+      R"({"devices":[{"ubx_replay":"ublox-zed-f9p-hp.ubx","ubx_replay_solutions_per_second":0.1},)"
+      R"({"ubx_replay":"ublox-zed-f9p-hp.ubx","ubx_replay_solutions_per_second":50},)"
+      R"({"ubx_replay":"ublox-zed-f9p-hp.ubx"}]})",
+      SourceDir() / "tests/data/gps", error);
+  ASSERT_TRUE(devices) << error;
+  EXPECT_EQ((*devices)[0].ubxReplaySolutionsPerSecond, 0.1);
+  EXPECT_EQ((*devices)[1].ubxReplaySolutionsPerSecond, 50);
+  EXPECT_EQ((*devices)[2].ubxReplaySolutionsPerSecond, std::nullopt);  // 2000 bytes a second
+}
+
+// A capture without a NAV-PVT (the older receiver's, whose solutions are
+// NAV-SOL) has no epoch to pace.
+TEST(ParseSimulation, ReplayPaceRefusesACaptureWithoutNavPvt) {
+  std::string error;
+  EXPECT_FALSE(sim::ParseSimulation(
+      R"({"devices":[{"ubx_replay":"ublox-aek-4t.ubx","ubx_replay_solutions_per_second":10}]})",
+      SourceDir() / "tests/data/gps", error));
+  EXPECT_EQ(error,
+            "devices[0].ubx_replay_solutions_per_second: the capture has no NAV-PVT (class 0x01, id 0x07) "
+            "to start an epoch: " +
+                (SourceDir() / "tests/data/gps/ublox-aek-4t.ubx").lexically_normal().generic_string());
+}
 
 TEST(ParseSimulation, ReceiverAndTimedEvents) {
   std::string error;
