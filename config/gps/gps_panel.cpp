@@ -106,10 +106,7 @@ void GpsPanel::ShowPvt(const core::gps::PvtUpdate& update) {
 }
 
 void GpsPanel::ShowBars(const core::gps::SatelliteBars& bars) {
-  for (const core::gps::SatelliteBar& bar : bars.bars) {
-    m_controls.chart->UpdateSatelliteBar(bar.channel, bar.cno, bar.used);
-    m_services.yield();
-  }
+  m_controls.chart->UpdateSatelliteBars(bars.bars, m_services.yield);
   m_services.yield();
 }
 

@@ -27,21 +27,29 @@ int SatelliteChart::InnerHeight() const {
   return contentsRect().height();
 }
 
-void SatelliteChart::UpdateSatelliteBar(std::uint8_t channel, std::uint8_t cno, bool used) {
-  if (channel >= core::gps::kChartBars) return;
-  SetBar(channel,
-         {core::gps::SignalBar(channel, cno, InnerHeight()), used ? kUsed : kNotUsed, Signal{cno, used}});
+void SatelliteChart::UpdateSatelliteBars(const std::vector<core::gps::SatelliteBar>& bars,
+                                         const std::function<void()>& afterEach) {
+  bool changed = false;
+  for (const core::gps::SatelliteBar& bar : bars) {
+    if (bar.channel < core::gps::kChartBars) {
+      changed |= SetBar(bar.channel, {core::gps::SignalBar(bar.channel, bar.cno, InnerHeight()),
+                                      bar.used ? kUsed : kNotUsed, Signal{bar.cno, bar.used}});
+    }
+    afterEach();
+  }
+  if (!changed) return;
+  Describe();
+  update();
 }
 
-void SatelliteChart::SetBar(int index, const Bar& bar) {
+bool SatelliteChart::SetBar(int index, const Bar& bar) {
   Bar& old = m_bars[static_cast<std::size_t>(index)];
   const bool sameSignal =
       old.signal.has_value() == bar.signal.has_value() &&
       (!bar.signal || (old.signal->cno == bar.signal->cno && old.signal->used == bar.signal->used));
-  if (old.rect == bar.rect && old.colour == bar.colour && sameSignal) return;
+  if (old.rect == bar.rect && old.colour == bar.colour && sameSignal) return false;
   old = bar;
-  Describe();
-  update();
+  return true;
 }
 
 void SatelliteChart::ResetSatelliteBars() {

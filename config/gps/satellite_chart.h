@@ -6,9 +6,12 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/gps/chart_geometry.h"
+#include "core/gps/nav_decoder.h"
 
 namespace config::gps {
 
@@ -42,9 +45,14 @@ class SatelliteChart final : public QFrame {
 
   // The set-up, once the chart has its size: 32 grey 2-pixel stubs.
   void SetUp();
-  // A NAV-SVINFO entry: the bar of `channel` (0..31) shows `cno` dB-Hz, green
-  // when used, grey otherwise. Other channel numbers change nothing.
-  void UpdateSatelliteBar(std::uint8_t channel, std::uint8_t cno, bool used);
+  // A NAV-SVINFO message's entries, in order: the bar of each entry's channel
+  // (0..31) shows its C/N0, green when used, grey otherwise; other channel
+  // numbers change nothing. `afterEach` runs after each entry (the window's
+  // events). The description, the tooltip and one repaint follow at the end,
+  // when a bar changed: not at each entry, which would repaint the chart
+  // in every `afterEach`.
+  void UpdateSatelliteBars(const std::vector<core::gps::SatelliteBar>& bars,
+                           const std::function<void()>& afterEach);
   // After a loss: every bar a black stub.
   void ResetSatelliteBars();
   // After a settings read: every bar a stub, each keeping its colour.
@@ -58,9 +66,8 @@ class SatelliteChart final : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Sets a bar; the description, the tooltip and a repaint follow only
-  // when it changed.
-  void SetBar(int index, const Bar& bar);
+  // Sets a bar; true when it changed.
+  bool SetBar(int index, const Bar& bar);
   // The description and the tooltip, after every change of the bars.
   void Describe();
   // The grid lines and scale labels, drawn once for each inner size.

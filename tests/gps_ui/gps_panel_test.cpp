@@ -75,7 +75,7 @@ class GpsPanelTest : public ::testing::Test {
                                                           .Label13 = &label13,
                                                           .chart = &chart,
                                                           .status = &status},
-                                       GpsPanel::Services{maps, systemClock, clock, [this] { ++yields; },
+                                       GpsPanel::Services{maps, systemClock, clock, [this] { Yield(); },
                                                           [this] { return device.searching; }});
     QObject::connect(panel.get(), &GpsPanel::SettingsReadWanted, [this] { ++device.reads; });
   }
@@ -90,6 +90,11 @@ class GpsPanelTest : public ::testing::Test {
     panel->ShowRead(taken);
   }
   void Feed(const Bytes& stream, std::uint8_t flags = 0x80) { Show(Reports(stream, flags)); }
+  // The window's yield lets its events run; most tests only count them.
+  void Yield() {
+    ++yields;
+    if (eventsInYields) QCoreApplication::processEvents();
+  }
 
   QLabel los, lol, statusLine;
   config::widgets::ActionLabel label12, label13;
@@ -100,6 +105,7 @@ class GpsPanelTest : public ::testing::Test {
   FakeSystemClock systemClock;
   platform::ManualClock clock;
   int yields = 0;
+  bool eventsInYields = false;
   char separator = '.';
   core::gps::GpsStream gpsStream;
   std::unique_ptr<GpsPanel> panel;
@@ -308,6 +314,21 @@ TEST_F(GpsPanelTest, RepeatedBarsRepaintNothing) {
   QCoreApplication::processEvents();
   EXPECT_EQ(paints.count, 1);
   EXPECT_EQ(chart.BarAt(3).signal->cno, 46);
+}
+
+// The window's events run after each bar of a message, and a repaint due
+// then would paint the chart at every bar: the chart is repainted once, at
+// the end.
+TEST_F(GpsPanelTest, AMessageRepaintsTheChartOnceThoughItsBarsYield) {
+  chart.show();
+  QCoreApplication::processEvents();
+  eventsInYields = true;
+  EventCounter paints(chart, QEvent::Paint);
+  Feed(SvInfo({{3, 0x01, 45, 30}, {5, 0x00, 60, 10}, {7, 0x01, 40, 20}}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints.count, 1);
+  EXPECT_EQ(yields, 4);
+  EXPECT_EQ(chart.BarAt(7).signal->cno, 40);
 }
 
 // The grid lines and scale labels are drawn once for each inner size: a
