@@ -13,6 +13,7 @@
 #include "gui/box_mark.h"
 #include "gui/reachability.h"
 #include "gui/value_label.h"
+#include "platform/utf8_path.h"
 
 namespace updater {
 namespace {
@@ -174,7 +175,8 @@ core::updater::FirmwareImage frmMain::ImageToSend() {
   core::updater::FirmwareImage image = core::updater::LoadFirmwareImage(m_services.imagePath);
   if (image.Sendable()) return image;
   const auto chosen = m_services.chooser.ChooseFile(
-      this, tr("Firmware image to send"), QString::fromStdString(m_services.imagePath.parent_path().string()),
+      this, tr("Firmware image to send"),
+      QString::fromStdString(platform::Utf8Text(m_services.imagePath.parent_path())),
       tr("Firmware images (*.bin);;All files (*)"));
   if (!chosen) return image;
   m_services.imagePath = *chosen;
