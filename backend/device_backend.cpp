@@ -1,6 +1,6 @@
 #include "backend/device_backend.h"
 
-#include "hid/hidapi/hidapi_bus.h"
+#include "hid/hidapi/hardware_bus.h"
 #include "sim/simulation.h"
 
 namespace backend {
@@ -9,7 +9,9 @@ std::unique_ptr<DeviceBackend> DeviceBackend::Make(const BackendOptions& options
                                                    std::string& error) {
   std::unique_ptr<DeviceBackend> backend(new DeviceBackend);
   if (!options.simulate) {
-    backend->m_hardware = std::make_unique<hid::HidapiBus>();
+    hid::HardwareBus hardware = hid::MakeHardwareBus();
+    backend->m_hardware = std::move(hardware.bus);
+    backend->m_hardwareFailure = std::move(hardware.failure);
     return backend;
   }
   backend->m_simulation = sim::MakeSimulation(
@@ -23,10 +25,6 @@ DeviceBackend::~DeviceBackend() = default;
 hid::Bus& DeviceBackend::Devices() {
   if (m_simulation) return *m_simulation;
   return *m_hardware;
-}
-
-std::string DeviceBackend::HardwareFailure() const {
-  return m_hardware ? m_hardware->StartFailure() : std::string();
 }
 
 bool DeviceBackend::End(std::string& error) const {

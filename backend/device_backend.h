@@ -6,9 +6,6 @@
 #include "hid/bus.h"
 #include "platform/clock.h"
 
-namespace hid {
-class HidapiBus;
-}
 namespace sim {
 class Simulation;
 }
@@ -41,9 +38,10 @@ class DeviceBackend {
   hid::Bus& Bus() { return m_front ? *m_front : Devices(); }
   // The devices' own bus, beneath any front one.
   hid::Bus& Devices();
-  // Why the real bus cannot be used (its HID library did not start: under
-  // Wine, for one); empty when it can, and with simulated devices.
-  std::string HardwareFailure() const;
+  // Why the real bus cannot be used (hidapi's module or library could not be
+  // loaded, or the library did not start: under Wine, for one); empty when
+  // it can, and with simulated devices.
+  const std::string& HardwareFailure() const { return m_hardwareFailure; }
   // Puts a bus made over Devices() (a trace) in front of it: Bus() is that
   // bus from now on. It goes before the devices do.
   void PutInFront(std::unique_ptr<hid::Bus> front) { m_front = std::move(front); }
@@ -56,7 +54,8 @@ class DeviceBackend {
  private:
   DeviceBackend() = default;
 
-  std::unique_ptr<hid::HidapiBus> m_hardware;     // the real bus, without --simulate
+  std::unique_ptr<hid::Bus> m_hardware;           // the real bus, without --simulate
+  std::string m_hardwareFailure;                  // why it cannot be used
   std::unique_ptr<sim::Simulation> m_simulation;  // the simulated devices, with it
   std::unique_ptr<hid::Bus> m_front;
 };

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/decode_command.h"
@@ -36,28 +37,22 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-// The first argument that is not an option names no command: says so, lists
-// the commands and suggests the nearest one. False when it names one (or
-// there is none, which the parser reports).
-bool IsUnknownCommand(CLI::App& app, const std::vector<std::string>& args, std::ostream& err) {
-  const auto first =
-      std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !arg.starts_with('-'); });
-  if (first == args.end()) return false;
+// Says that `name` names no command, lists the commands on `app` and
+// suggests the nearest one.
+void SayUnknownCommand(const CLI::App& app, const std::string& name, std::ostream& err) {
   std::string names, nearest;
   std::size_t nearestDistance = 3;  // suggest only a command at most two edits away
   for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
-    const std::string& name = command->get_name();
-    if (name == *first) return false;
-    names += (names.empty() ? "" : ", ") + name;
-    if (const std::size_t distance = EditDistance(*first, name); distance < nearestDistance) {
+    const std::string& known = command->get_name();
+    names += (names.empty() ? "" : ", ") + known;
+    if (const std::size_t distance = EditDistance(name, known); distance < nearestDistance) {
       nearestDistance = distance;
-      nearest = name;
+      nearest = known;
     }
   }
-  err << "quorvel-cli: unknown command \"" << *first << "\"";
+  err << "quorvel-cli: unknown command \"" << name << "\"";
   if (!nearest.empty()) err << "; did you mean \"" << nearest << "\"?";
   err << "\nquorvel-cli: the commands are: " << names << " (quorvel-cli --help explains them)\n";
-  return true;
 }
 
 // The device options may also come before the command (quorvel-cli --json
@@ -99,16 +94,11 @@ std::vector<std::string> HoistDeviceOptions(const std::vector<std::string>& args
 }
 
 // The arguments as CLI::App::parse takes them (reversed), arranged by the
-// command they name when it arranges its own.
+// command they name (the one in `commands`, when there is one) when it
+// arranges its own.
 std::vector<std::string> ArgumentsToParse(const CommandList& commands, std::vector<std::string> args) {
-  const auto first =
-      std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !arg.starts_with('-'); });
-  if (first != args.end()) {
-    for (const Command& command : commands) {
-      if (command.parser->get_name() == *first && command.arrangeArguments)
-        return command.arrangeArguments(std::move(args));
-    }
-  }
+  if (!commands.empty() && commands.front().arrangeArguments)
+    return commands.front().arrangeArguments(std::move(args));
   std::reverse(args.begin(), args.end());
   return args;
 }
@@ -122,16 +112,40 @@ class HelpFormatter final : public CLI::Formatter {
   }
 };
 
+// Every command by the name its parser has, in the order the help lists
+// them, with what adds it.
+struct NamedCommand {
+  std::string_view name;
+  void (*add)(CLI::App& app, CommandList& commands);
+};
+constexpr NamedCommand kCommands[] = {
+    {"plan", AddPlanCommand},
+    {"list", AddListCommand},
+    {"show", AddShowCommand},
+    {"set", AddSetCommand},
+    {"factory", AddFactoryCommand},
+    {"blink", AddBlinkCommand},
+    {"register-write", AddRegisterWriteCommand},
+    {"status", AddStatusCommand},
+    {"decode", AddDecodeCommand},
+    {"update", AddUpdateCommand},
+    {"bootloader", AddBootloaderCommand},
+    {"set-serial", AddSetSerialCommand},
+    {"gps-forward", AddGpsForwardCommand},
+    // A build without an HTTP library for its system adds nothing here.
+    {"exporter", exporter::AddExporterCommand},
+};
+
 }  // namespace
 
 void AddCommands(CLI::App& app, CommandList& commands) {
-  AddPlanCommand(app, commands);
-  AddDeviceCommands(app, commands);
-  AddStatusCommand(app, commands);
-  AddDecodeCommand(app, commands);
-  AddUpdaterCommands(app, commands);
-  AddGpsForwardCommand(app, commands);
-  exporter::AddExporterCommand(app, commands);
+  for (const NamedCommand& command : kCommands) command.add(app, commands);
+}
+
+void AddCommand(CLI::App& app, CommandList& commands, std::string_view name) {
+  for (const NamedCommand& command : kCommands) {
+    if (command.name == name) command.add(app, commands);
+  }
 }
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -151,19 +165,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.allow_windows_style_options(false);
   app.formatter(std::make_shared<HelpFormatter>());
 
-  CommandList commands;
-  AddCommands(app, commands);
-
   const std::vector<std::string> arguments = HoistDeviceOptions(SplitSimulateArguments(argc, argv));
-  // Only the command that the line names gets its options (the help of the
-  // program lists the commands by name and description alone).
-  const auto named = std::find_if(arguments.begin(), arguments.end(),
-                                  [](const std::string& arg) { return !arg.starts_with('-'); });
-  if (named != arguments.end()) {
-    for (const Command& command : commands) {
-      if (command.parser->get_name() == *named) command.define();
-    }
-  }
   // Bad usage is answered in JSON too when --json was asked for.
   const bool json =
       std::any_of(arguments.begin(), arguments.end(), [](const std::string& arg) { return arg == "--json"; });
@@ -171,11 +173,23 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     if (json) out << JsonLine(FailureJson(Failure::Usage, message)) << "\n";
     return kExitUsage;
   };
-  std::ostringstream unknown;
-  if (IsUnknownCommand(app, arguments, unknown)) {
-    err << unknown.str();
-    const std::string first = unknown.str().substr(0, unknown.str().find('\n'));
-    return usage(first.substr(first.find(": ") + 2));
+  // Only the command that the line names is made, with its options; the
+  // others only for the program's help, which lists them by name and
+  // description, and for the list of commands when the name is none of them.
+  CommandList commands;
+  const auto named = std::find_if(arguments.begin(), arguments.end(),
+                                  [](const std::string& arg) { return !arg.starts_with('-'); });
+  if (named != arguments.end()) {
+    AddCommand(app, commands, *named);
+    if (commands.empty()) {
+      AddCommands(app, commands);
+      std::ostringstream unknown;
+      SayUnknownCommand(app, *named, unknown);
+      err << unknown.str();
+      const std::string first = unknown.str().substr(0, unknown.str().find('\n'));
+      return usage(first.substr(first.find(": ") + 2));
+    }
+    commands.front().define();
   }
   try {
     app.parse(ArgumentsToParse(commands, arguments));
@@ -187,6 +201,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         app.exit(e, err, err);
         return usage(*message);
       }
+    }
+    // The program's own help (no command was parsed) lists every command.
+    if (dynamic_cast<const CLI::CallForHelp*>(&e) && app.get_subcommands().empty()) {
+      for (const Command& command : commands) app.remove_subcommand(command.parser);
+      commands.clear();
+      AddCommands(app, commands);
     }
     // Help and version are "errors" with status 0; everything else is bad usage.
     const int status = app.exit(e, out, err);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <vector>
 
 #include "cli/option_checks.h"
@@ -138,9 +139,12 @@ class StreamDecoder {
  public:
   StreamDecoder(bool json, std::ostream& out) : m_json(json), m_out(out) {}
 
-  void Feed(std::string_view bytes) {
-    for (const char c : bytes) {
-      const auto message = m_parser->Feed(static_cast<std::uint8_t>(c));
+  void Feed(std::string_view text) {
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    while (!bytes.empty()) {
+      std::size_t taken = 0;
+      const auto message = m_parser->Feed(bytes, taken);
+      bytes = bytes.subspan(taken);
       if (!message) continue;
       const std::string_view name = MessageName(*message);
       if (name.empty()) continue;
@@ -161,8 +165,8 @@ class StreamDecoder {
  private:
   bool m_json;
   std::ostream& m_out;
-  // The parser holds a 32 KiB buffer: off the stack.
-  std::unique_ptr<UbxParser> m_parser = std::make_unique<UbxParser>();
+  // The parser holds a 32 KiB buffer: off the stack, and not zeroed.
+  std::unique_ptr<UbxParser> m_parser = std::make_unique_for_overwrite<UbxParser>();
   ClockDriftFollower m_drift;
   core::gps::DecodeOptions m_options;
   std::uint64_t m_messages = 0;

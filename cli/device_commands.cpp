@@ -54,8 +54,7 @@ std::string FactoryDescription() {
          ", output on, 10 MHz";
 }
 
-// What the device commands share: one set of device options (only one
-// command is parsed), and each command's own.
+// The options of a device command: the device options and each command's own.
 struct DeviceCommandOptions {
   DeviceOptions device;
   SetOptions set;
@@ -182,28 +181,35 @@ void DefineSet(CLI::App* set, const std::shared_ptr<DeviceCommandOptions>& optio
   });
 }
 
+// A device command: the device options besides what `define` adds, on
+// options of its own.
+void AddDeviceCommand(CommandList& commands, CLI::App* parser,
+                      const std::shared_ptr<DeviceCommandOptions>& options, std::function<void()> define,
+                      std::function<int(const Streams&)> run) {
+  commands.push_back({.parser = parser,
+                      .define =
+                          [parser, options, define = std::move(define)] {
+                            AddDeviceOptions(*parser, options->device);
+                            if (define) define();
+                          },
+                      .run = std::move(run)});
+}
+
 }  // namespace
 
-void AddDeviceCommands(CLI::App& app, CommandList& commands) {
+void AddListCommand(CLI::App& app, CommandList& commands) {
   const auto options = std::make_shared<DeviceCommandOptions>();
-  // Each command takes the device options besides what `define` adds.
-  const auto add = [&](CLI::App* parser, std::function<void()> define,
-                       std::function<int(const Streams&)> run) {
-    commands.push_back({.parser = parser,
-                        .define =
-                            [parser, options, define = std::move(define)] {
-                              AddDeviceOptions(*parser, options->device);
-                              if (define) define();
-                            },
-                        .run = std::move(run)});
-  };
+  AddDeviceCommand(
+      commands,
+      app.add_subcommand("list", "List the attached devices: serial number, mode, firmware, access"), options,
+      {}, [options](const Streams& streams) { return RunList(options->device, streams.out, streams.err); });
+}
 
-  add(app.add_subcommand("list", "List the attached devices: serial number, mode, firmware, access"), {},
-      [options](const Streams& streams) { return RunList(options->device, streams.out, streams.err); });
-
+void AddShowCommand(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<DeviceCommandOptions>();
   CLI::App* show = app.add_subcommand("show", "Show a device's identity, settings and lock state");
-  add(
-      show,
+  AddDeviceCommand(
+      commands, show, options,
       [show] {
         show->footer(
             "Answers at once: the lock flags are those of the first input report, so a receiver that is\n"
@@ -211,14 +217,17 @@ void AddDeviceCommands(CLI::App& app, CommandList& commands) {
             "satellites and clock drift, use quorvel-cli status (or status --watch).");
       },
       [options](const Streams& streams) { return RunShow(options->device, streams.out, streams.err); });
+}
 
+void AddSetCommand(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<DeviceCommandOptions>();
   CLI::App* set =
       app.add_subcommand("set",
                          "Change a device's settings, in this order: output, drive strength, timecode, "
                          "then the output frequency "
                          "or the dividers and BW; answers with the settings read back");
-  add(
-      set, [set, options] { DefineSet(set, options); },
+  AddDeviceCommand(
+      commands, set, options, [set, options] { DefineSet(set, options); },
       [options](const Streams& streams) {
         return RunSet(options->device, options->set, streams.out, streams.err);
       });
@@ -226,13 +235,20 @@ void AddDeviceCommands(CLI::App& app, CommandList& commands) {
     if (!options->nothingToSet) return std::nullopt;
     return "set: nothing to set";
   };
+}
 
-  add(app.add_subcommand("factory", FactoryDescription()), {},
+void AddFactoryCommand(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<DeviceCommandOptions>();
+  AddDeviceCommand(
+      commands, app.add_subcommand("factory", FactoryDescription()), options, {},
       [options](const Streams& streams) { return RunFactory(options->device, streams.out, streams.err); });
+}
 
+void AddBlinkCommand(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<DeviceCommandOptions>();
   CLI::App* blink = app.add_subcommand("blink", "Blink the device's LED, or stop it");
-  add(
-      blink,
+  AddDeviceCommand(
+      commands, blink, options,
       [blink, options] {
         blink->add_option("STATE", options->blink, "on or off")
             ->required()
@@ -242,11 +258,14 @@ void AddDeviceCommands(CLI::App& app, CommandList& commands) {
       [options](const Streams& streams) {
         return RunBlink(options->device, options->blink, streams.out, streams.err);
       });
+}
 
+void AddRegisterWriteCommand(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<DeviceCommandOptions>();
   CLI::App* registerWrite =
       app.add_subcommand("register-write", "Write one byte into a register of the device");
-  add(
-      registerWrite,
+  AddDeviceCommand(
+      commands, registerWrite, options,
       [registerWrite, options] {
         registerWrite->add_option("REG", options->reg, "register: 0 to 255, or &H00 to &HFF")
             ->required()

@@ -53,9 +53,14 @@ struct SetOptions {
   }
 };
 
-// Registers list, show, set, factory, blink and register-write on `app`, in
-// this order, and adds them to `commands`.
-void AddDeviceCommands(CLI::App& app, CommandList& commands);
+// Each registers its subcommand (list, show, set, factory, blink,
+// register-write) on `app` and adds it to `commands`.
+void AddListCommand(CLI::App& app, CommandList& commands);
+void AddShowCommand(CLI::App& app, CommandList& commands);
+void AddSetCommand(CLI::App& app, CommandList& commands);
+void AddFactoryCommand(CLI::App& app, CommandList& commands);
+void AddBlinkCommand(CLI::App& app, CommandList& commands);
+void AddRegisterWriteCommand(CLI::App& app, CommandList& commands);
 
 int RunList(const DeviceOptions& options, std::ostream& out, std::ostream& err);
 int RunShow(const DeviceOptions& options, std::ostream& out, std::ostream& err);

@@ -155,8 +155,7 @@ class Run {
   std::unique_ptr<core::updater::UpdaterSession> m_session;
 };
 
-// What the three commands share: one set of device options (only one
-// command is parsed), and each command's own.
+// The options of an updater command: the device options and each command's own.
 struct UpdaterOptions {
   DeviceOptions device;
   std::string image;         // update
@@ -235,32 +234,35 @@ int RunSetSerial(const UpdaterOptions& options, std::ostream& out, std::ostream&
                                                *result.readBack + ".");
 }
 
+// An updater command on options of its own: the device options besides what
+// `define` adds; their problems are bad usage before anything is touched.
+void AddUpdaterCommand(CommandList& commands, CLI::App* parser,
+                       const std::shared_ptr<UpdaterOptions>& options, std::function<void()> define,
+                       int (*run)(const UpdaterOptions&, std::ostream&, std::ostream&)) {
+  commands.push_back(
+      {.parser = parser,
+       .define =
+           [parser, options, define = std::move(define)] {
+             if (define) define();
+             AddDeviceOptions(*parser, options->device);
+           },
+       .run =
+           [options, run](const Streams& streams) {
+             if (const std::string problem = UsageProblem(options->device); !problem.empty()) {
+               return Reply(options->device.json, streams.out, streams.err).Fail(Failure::Usage, problem);
+             }
+             return run(*options, streams.out, streams.err);
+           }});
+}
+
 }  // namespace
 
-void AddUpdaterCommands(CLI::App& app, CommandList& commands) {
+void AddUpdateCommand(CLI::App& app, CommandList& commands) {
   const auto options = std::make_shared<UpdaterOptions>();
-  // The device options' problems are bad usage before anything is touched.
-  const auto add = [&](CLI::App* parser, std::function<void()> define,
-                       int (*run)(const UpdaterOptions&, std::ostream&, std::ostream&)) {
-    commands.push_back(
-        {.parser = parser,
-         .define =
-             [parser, options, define = std::move(define)] {
-               if (define) define();
-               AddDeviceOptions(*parser, options->device);
-             },
-         .run =
-             [options, run](const Streams& streams) {
-               if (const std::string problem = UsageProblem(options->device); !problem.empty()) {
-                 return Reply(options->device.json, streams.out, streams.err).Fail(Failure::Usage, problem);
-               }
-               return run(*options, streams.out, streams.err);
-             }});
-  };
   CLI::App* update =
       app.add_subcommand("update", "Send a firmware image to the device (as the quorvel window does)");
-  add(
-      update,
+  AddUpdaterCommand(
+      commands, update, options,
       [update, options] {
         update
             ->add_option("--image", options->image,
@@ -269,12 +271,21 @@ void AddUpdaterCommands(CLI::App& app, CommandList& commands) {
             ->option_text("FILE");
       },
       &RunUpdate);
-  add(app.add_subcommand("bootloader", "Switch the device to its bootloader (Force Bootloader Mode)"), {},
-      &RunBootloader);
+}
+
+void AddBootloaderCommand(CLI::App& app, CommandList& commands) {
+  AddUpdaterCommand(
+      commands,
+      app.add_subcommand("bootloader", "Switch the device to its bootloader (Force Bootloader Mode)"),
+      std::make_shared<UpdaterOptions>(), {}, &RunBootloader);
+}
+
+void AddSetSerialCommand(CLI::App& app, CommandList& commands) {
+  const auto options = std::make_shared<UpdaterOptions>();
   CLI::App* setSerial =
       app.add_subcommand("set-serial", "Write a six-character serial number into the device");
-  add(
-      setSerial,
+  AddUpdaterCommand(
+      commands, setSerial, options,
       [setSerial, options] {
         setSerial
             ->add_option("SN", options->serialNumber, "The new serial number: six printable ASCII characters")

@@ -11,8 +11,10 @@ class App;
 
 namespace cli {
 
-// Registers update, bootloader and set-serial on `app`, in this order, and
-// adds them to `commands`.
-void AddUpdaterCommands(CLI::App& app, CommandList& commands);
+// Each registers its subcommand (update, bootloader, set-serial) on `app` and
+// adds it to `commands`.
+void AddUpdateCommand(CLI::App& app, CommandList& commands);
+void AddBootloaderCommand(CLI::App& app, CommandList& commands);
+void AddSetSerialCommand(CLI::App& app, CommandList& commands);
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/program_file.h"
+
 namespace platform {
 
 void* LoadModuleSymbol(const std::vector<std::filesystem::path>& candidates, const char* symbol,
@@ -23,6 +25,13 @@ void* LoadModuleSymbol(const std::vector<std::filesystem::path>& candidates, con
   for (const std::filesystem::path& candidate : candidates) error += " " + candidate.string();
   error += " exists";
   return nullptr;
+}
+
+std::vector<std::filesystem::path> ModuleCandidates(std::string_view name) {
+  std::vector<std::filesystem::path> candidates;
+  if (const auto self = ProgramFile()) candidates.push_back(self->parent_path() / name);
+  candidates.push_back(std::filesystem::path(QUORVEL_MODULE_DIR) / name);
+  return candidates;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "core/gps/ubx_parser.h"
 
+#include <algorithm>
+
 namespace core::gps {
 namespace {
 
@@ -71,6 +73,36 @@ std::optional<UbxMessage> UbxParser::Feed(std::uint8_t byte) {
                         m_checksumB};
   }
   m_state = State::WaitSync1;
+  return std::nullopt;
+}
+
+std::optional<UbxMessage> UbxParser::Feed(std::span<const std::uint8_t> bytes, std::size_t& taken) {
+  taken = 0;
+  while (taken < bytes.size()) {
+    if (m_state == State::WaitSync1) {
+      taken = static_cast<std::size_t>(
+          std::find(bytes.begin() + static_cast<std::ptrdiff_t>(taken), bytes.end(), kSync1) - bytes.begin());
+      if (taken == bytes.size()) break;
+    }
+    if (m_state == State::ReadPayload) {
+      const std::size_t run = std::min<std::size_t>(m_length - m_index, bytes.size() - taken);
+      const std::span<const std::uint8_t> piece = bytes.subspan(taken, run);
+      std::copy(piece.begin(), piece.end(), m_payload.begin() + m_index);
+      std::uint8_t a = m_checksumA;
+      std::uint8_t b = m_checksumB;
+      for (const std::uint8_t byte : piece) {
+        a = static_cast<std::uint8_t>(a + byte);
+        b = static_cast<std::uint8_t>(b + a);
+      }
+      m_checksumA = a;
+      m_checksumB = b;
+      m_index = static_cast<std::uint16_t>(m_index + run);
+      taken += run;
+      if (m_index == m_length) m_state = State::ReadChecksumA;
+      continue;
+    }
+    if (auto message = Feed(bytes[taken++])) return message;
+  }
   return std::nullopt;
 }
 

@@ -20,9 +20,9 @@ struct UbxMessage {
 
 // The UBX frame parser: sync 0xB5 0x62, class, id, 16-bit little-endian
 // length, payload, and the 8-bit Fletcher checksum over class to payload.
-// Fed one byte at a time; works on a fixed buffer and allocates nothing. Any
-// transition not listed in Feed returns to WaitSync1, so the parser hunts for
-// the next 0xB5 after a bad frame.
+// Fed a byte or a run of bytes at a time; works on a fixed buffer and
+// allocates nothing. Any transition not listed in Feed returns to WaitSync1,
+// so the parser hunts for the next 0xB5 after a bad frame.
 class UbxParser {
  public:
   enum class State : std::uint8_t {
@@ -44,6 +44,12 @@ class UbxParser {
   // Advances by one byte; returns the message when `byte` completes a frame
   // whose checksum is right.
   std::optional<UbxMessage> Feed(std::uint8_t byte);
+  // Feed of each byte of `bytes` in turn, up to the first that completes a
+  // frame whose checksum is right: returns that message, and in `taken` how
+  // many bytes it took (all of them when none completes a frame). A payload
+  // is copied, and bytes before a frame's start are passed over, in one
+  // loop each rather than one call per byte.
+  std::optional<UbxMessage> Feed(std::span<const std::uint8_t> bytes, std::size_t& taken);
 
   State CurrentState() const { return m_state; }
   // Back to hunting for a frame start; the buffer keeps its bytes.
@@ -59,7 +65,9 @@ class UbxParser {
   std::uint16_t m_index = 0;
   std::uint8_t m_checksumA = 0;
   std::uint8_t m_checksumB = 0;
-  std::array<std::uint8_t, kMaxPayload> m_payload{};
+  // Only the bytes of the frame in hand are ever read, so it is left as it
+  // comes: zeroing 32 KiB would touch 8 pages at every start of a decode.
+  std::array<std::uint8_t, kMaxPayload> m_payload;
 };
 
 }  // namespace core::gps

@@ -42,4 +42,38 @@ TEST(CommandList, EverySubcommandOnTheParserIsListedWithItsRun) {
   EXPECT_EQ(helpAsBadUsage, std::vector<std::string>{"set"});
 }
 
+// A run makes only the command its line names: each name gives that
+// command's parser alone.
+TEST(CommandList, EachCommandIsMadeAloneByItsName) {
+  CLI::App every;
+  cli::CommandList all;
+  cli::AddCommands(every, all);
+  for (const cli::Command& listed : all) {
+    const std::string& name = listed.parser->get_name();
+    CLI::App app;
+    cli::CommandList commands;
+    cli::AddCommand(app, commands, name);
+    ASSERT_EQ(commands.size(), 1u) << name;
+    EXPECT_EQ(commands[0].parser->get_name(), name);
+    EXPECT_TRUE(commands[0].run) << name;
+    EXPECT_TRUE(commands[0].define) << name;
+    EXPECT_EQ(app.get_subcommands([](const CLI::App*) { return true; }).size(), 1u) << name;
+  }
+}
+
+TEST(CommandList, ANameOfNoCommandMakesNone) {
+  for (const char* name : {"lst", "", "--help", "plan ", "Plan"}) {
+    CLI::App app;
+    cli::CommandList commands;
+    cli::AddCommand(app, commands, name);
+    EXPECT_TRUE(commands.empty()) << name;
+    EXPECT_TRUE(app.get_subcommands([](const CLI::App*) { return true; }).empty()) << name;
+  }
+  // A build without an HTTP library for its system has no exporter.
+  CLI::App app;
+  cli::CommandList commands;
+  cli::AddCommand(app, commands, "exporter");
+  EXPECT_EQ(commands.size(), QUORVEL_WITH_EXPORTER ? 1u : 0u);
+}
+
 }  // namespace

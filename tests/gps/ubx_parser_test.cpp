@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "gps/ubx_bytes.h"
@@ -25,6 +27,21 @@ std::vector<Seen> FeedAll(UbxParser& parser, const Bytes& bytes) {
   for (std::uint8_t b : bytes) {
     if (auto m = parser.Feed(b))
       seen.push_back({m->messageClass, m->id, Bytes(m->payload.begin(), m->payload.end())});
+  }
+  return seen;
+}
+
+// The same through Feed(span, taken), call after call: each message with the
+// offset of the byte after its frame.
+std::vector<std::pair<Seen, std::size_t>> FeedInRuns(UbxParser& parser, const Bytes& bytes) {
+  std::vector<std::pair<Seen, std::size_t>> seen;
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    std::size_t taken = 0;
+    const auto m = parser.Feed(std::span<const std::uint8_t>(bytes).subspan(offset), taken);
+    EXPECT_GT(taken, 0u);
+    offset += taken;
+    if (m) seen.push_back({{m->messageClass, m->id, Bytes(m->payload.begin(), m->payload.end())}, offset});
   }
   return seen;
 }
@@ -100,6 +117,57 @@ INSTANTIATE_TEST_SUITE_P(
                       Abandon{"WrongChecksumA", {0xB5, 0x62, 0x0A, 0x04, 0x00, 0x00, 0x0F}},
                       Abandon{"WrongChecksumB", {0xB5, 0x62, 0x0A, 0x04, 0x00, 0x00, 0x0E, 0x35}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST_P(UbxParserAbandons, InOneRunAndTakesTheNextFrame) {
+  UbxParser parser;
+  EXPECT_TRUE(FeedInRuns(parser, GetParam().prefix).empty());
+  EXPECT_EQ(parser.CurrentState(), State::WaitSync1);
+  EXPECT_EQ(FeedInRuns(parser, kNavClockFrame).size(), 1u);
+}
+
+TEST(UbxParser, ARunStopsAtTheByteThatEndsAFrame) {
+  Bytes stream{0x00, 0xB5, 0x11};
+  stream.insert(stream.end(), kNavClockFrame.begin(), kNavClockFrame.end());
+  stream.insert(stream.end(), kEmptyFrame.begin(), kEmptyFrame.end());
+  stream.push_back(0xB5);
+  UbxParser parser;
+  const std::vector<std::pair<Seen, std::size_t>> expected{{{0x01, 0x22, kNavClockPayload}, 31},
+                                                           {{0x0A, 0x04, {}}, 39}};
+  EXPECT_EQ(FeedInRuns(parser, stream), expected);
+  // The last B5 was taken: a frame may start there.
+  EXPECT_EQ(parser.CurrentState(), State::WaitSync2);
+}
+
+TEST(UbxParser, ARunWithoutAFrameTakesEveryByte) {
+  UbxParser parser;
+  const Bytes bytes{0x01, 0x62, 0x00, 0xFF};
+  std::size_t taken = 99;
+  EXPECT_FALSE(parser.Feed(std::span<const std::uint8_t>(bytes), taken));
+  EXPECT_EQ(taken, 4u);
+  EXPECT_FALSE(parser.Feed(std::span<const std::uint8_t>(), taken));
+  EXPECT_EQ(taken, 0u);
+  EXPECT_EQ(parser.CurrentState(), State::WaitSync1);
+}
+
+TEST(UbxParser, APayloadCutBetweenRunsContinuesInTheNext) {
+  UbxParser parser;
+  const Bytes head(kNavClockFrame.begin(), kNavClockFrame.begin() + 11);
+  const Bytes tail(kNavClockFrame.begin() + 11, kNavClockFrame.end());
+  EXPECT_TRUE(FeedInRuns(parser, head).empty());
+  EXPECT_EQ(parser.CurrentState(), State::ReadPayload);
+  EXPECT_EQ(FeedInRuns(parser, tail),
+            (std::vector<std::pair<Seen, std::size_t>>{{{0x01, 0x22, kNavClockPayload}, tail.size()}}));
+}
+
+TEST(UbxParser, ARunTakesTheLongestPayloadAndSyncBytesInIt) {
+  Bytes payload(0x7FFF, 0xA5);
+  payload[0] = 0xB5;
+  payload[1] = 0x62;
+  const Bytes frame = gps_test::Frame(0x01, 0x43, payload);
+  UbxParser parser;
+  EXPECT_EQ(FeedInRuns(parser, frame),
+            (std::vector<std::pair<Seen, std::size_t>>{{{0x01, 0x43, payload}, frame.size()}}));
+}
 
 TEST(UbxParser, LowLengthFFIsAccepted) {
   UbxParser parser;
