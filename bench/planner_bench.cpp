@@ -198,29 +198,31 @@ BENCHMARK(BM_FastSweep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // There most blocks hold a product whose output lies on the number itself,
 // so its error ties the best within rounding. Whole numbers and thirds, each
-// once 1e-7 above and once 1e-7 below: every whole number from 365 Hz to
-// 3 kHz, every fifth third there, then 100 whole numbers a decade, each with
-// the third above it, to 812.5 MHz; 9,540 searches.
-std::vector<double> BesideWholeNumbersAndThirds() {
+// once `offset` above and once below: every whole number from 365 Hz to
+// 3 kHz and every third between them, then 100 whole numbers a decade, each
+// with the two thirds above it, to 812.5 MHz; 19,052 searches.
+std::vector<double> BesideWholeNumbersAndThirds(double offset) {
   std::vector<double> frequencies;
-  auto add = [&frequencies](double centre) {
-    for (const double offset : {1e-7, -1e-7}) frequencies.push_back(centre + offset);
+  auto add = [&frequencies, offset](double centre) {
+    frequencies.push_back(centre + offset);
+    frequencies.push_back(centre - offset);
   };
   for (int n = 365; n <= 3000; ++n) add(n);
   for (int n = 3 * 365 + 1; n < 3 * 3000; ++n) {
-    if (n % 3 != 0 && n % 5 == 0) add(n / 3.0);
+    if (n % 3 != 0) add(n / 3.0);
   }
   for (int i = 1; i <= 540; ++i) {
     const double n = std::floor(3000.0 * std::pow(10.0, i / 100.0));
     if (n >= 812500000.0) break;
     add(n);
     add(n + 1.0 / 3);
+    add(n + 2.0 / 3);
   }
   return frequencies;
 }
 
-void BM_FastBesideWholeNumbers(benchmark::State& state) {
-  const std::vector<double> frequencies = BesideWholeNumbersAndThirds();
+void BM_FastBesideWholeNumbers(benchmark::State& state, double offset) {
+  const std::vector<double> frequencies = BesideWholeNumbersAndThirds(offset);
   for (auto _ : state) {
     double slowest = 0.0;
     double slowestF = 0.0;
@@ -244,7 +246,9 @@ void BM_FastBesideWholeNumbers(benchmark::State& state) {
     state.counters["over_5ms"] = over5ms;
   }
 }
-BENCHMARK(BM_FastBesideWholeNumbers)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastBesideWholeNumbers, By1e_6, 1e-6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastBesideWholeNumbers, By1e_7, 1e-7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastBesideWholeNumbers, By1e_8, 1e-8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,16 +18,19 @@
 //
 // - A block whose lower error bound (search_bound.h) is not below the best
 //   error so far is passed over.
-// - So is a block whose only possible product lies on the best output's own
-//   grid of doubles and cannot round to an output nearer F than the best
-//   (the grid bound, search_bound.h): near a whole number or a third, most
+// - Where that bound leaves a block a single product r, every candidate
+//   with it has the output fl(D x r), which the search computes as the loop
+//   does: the block is passed over when that does not beat the best, or
+//   when r has a prime factor (one met before) above every M and every R.
+//   For the eight blocks of a K step at once, the grid bound (search_bound.h)
+//   bounds those outputs instead: near a whole number or a third, most
 //   blocks hold a product whose output ties the best within rounding.
 // - Once the best error is small, a stretch of K steps is passed over whole
 //   but for the blocks that the exact, integer form of both bounds keeps
 //   (search_residues.h); those few are bounded and scored in loop order.
-// - Long loops start from the error of a candidate that a first pass with a
-//   small threshold found (Probe), so that candidates which only a later one
-//   in loop order would beat are never scored: beside a third the best error
+// - The loops start from the error of a candidate that a probe found
+//   (Probe), so that candidates which only a later one in loop order would
+//   beat are never scored: beside a whole number or a third the best error
 //   otherwise falls thousands of times, each fall a factoring.
 // - Once the best error is small, the only products P = M x R that can still
 //   beat it are the few integers next to Q; the candidates with such a product
@@ -42,6 +45,13 @@ using detail::RoundHalfEvenNonNegative;
 
 constexpr std::int32_t kDividerCap = 524288;
 constexpr double kInitialBestError = 999999999.0;
+
+// No candidate has an M above (3.25e9 / 20000) / 4 = 40625 (F N1 K is at
+// most 3.25e9 but for roundings) or an R above 200001: M_lo is
+// Q / 200000 but for 0.001 and roundings, and Q is above 1.9e8 (F N1 K is at
+// least 2.1e9 but for 0.001 F N1), so R = round(Q / M) <= round(Q / M_lo)
+// is at most 200000 with margin to spare.
+constexpr std::uint32_t kLargestR = 200001;
 
 // A block is settled through divisors only while its window (search_bound.h)
 // is narrower than this on each side of Q, in units of P...
@@ -65,11 +75,14 @@ constexpr std::int32_t kLongestStretch = 65536;
 constexpr std::uint64_t kResidueBudget = kSearchLookSlack / 2;
 constexpr std::int32_t kShortestStretch = 128;
 constexpr std::int32_t kStepsOneByOne = 1024;
-// Loops of at least this many K steps in all start from a probe's best
-// error, tried from F x kProbeFirst up to F x kProbeLast.
-constexpr std::int64_t kProbeSteps = 200000;
+// The probe's best errors: F x 2^-44, 2^-36, 2^-28, 2^-20.
 constexpr double kProbeFirst = 0x1p-44;
-constexpr double kProbeLast = 0x1p-32;
+constexpr double kProbeFactor = 256;
+constexpr double kProbeLast = 0x1p-20;
+// Blocks the probe defers before it scores them, and the work units of
+// each in their sort.
+constexpr std::size_t kDeferredBlocks = 256;
+constexpr std::uint64_t kSortUnits = 8;
 // The residue steps of one N1: a trial of every step Q for each H2.
 constexpr std::uint64_t kResidueSetUpUnits = 8 * detail::kMaxResidueStep;
 
@@ -132,6 +145,14 @@ class Search {
     std::int32_t R;
   };
 
+  // A block left for later while the probe runs, with its product's error.
+  struct Deferred {
+    double e;
+    std::int32_t N1;
+    std::int32_t K;
+    std::int32_t H2;
+  };
+
   struct KRange {
     std::int32_t K_hi;
     std::int32_t K_lo;
@@ -158,34 +179,48 @@ class Search {
     return true;
   }
 
-  // Before long loops, the loops themselves from a best error of T: first
-  // F 2^-44, then 256 times as much until some candidate is taken. The error
-  // e0 of the last one taken is that of a candidate the loops score, so their
-  // least error is at most e0, and the first candidate with it in loop order
-  // (their answer) is taken from a best of e0 plus one step of the errors'
-  // grid as from any larger one: every candidate with an error not below
-  // that start is passed over unscored, and the answer stays. The start is
-  // on the grid, so the grid bound holds from it (search_bound.h). The
-  // observer sees the progress of the first K step meanwhile. False when
-  // cancelled.
+  // Before the loops, a probe: passes of the loops from a best error of T,
+  // first F 2^-44, then 256 times as much until some candidate is taken.
+  // The error e0 of the last one taken is that of a candidate the loops
+  // score, so their least error is at most e0, and the first candidate with
+  // it in loop order (their answer) is taken from a best of e0 plus one step
+  // of the errors' grid as from any larger one: every candidate with an
+  // error not below that start is passed over unscored, and the answer
+  // stays. The start is on the grid, so the grid bound holds from it
+  // (search_bound.h). Any candidate the probe takes serves, whatever the
+  // order it finds them in, so a pass defers the blocks that leave a single
+  // product and scores them from the least error up (Resolve): the best then
+  // falls in a few steps, where in loop order it would fall at thousands of
+  // blocks, each a factoring. A first pass of each T takes from every run of
+  // the residues only the block nearest an integer; where that takes
+  // nothing but left blocks out, a second pass takes them all. The observer
+  // sees the progress of the first K step meanwhile. False when cancelled.
   bool Probe() {
-    std::int64_t steps = 0;
     std::optional<Progress> first;
-    for (std::int32_t N1 = 11; N1 >= 4; --N1) {
+    for (std::int32_t N1 = 11; N1 >= 4 && !first; --N1) {
       if (const std::optional<KRange> range = RangeOf(N1)) {
-        steps += range->K_hi - range->K_lo + 1;
-        if (!first) first = Progress{N1, range->K_hi, range->K_lo, range->K_hi};
+        first = Progress{N1, range->K_hi, range->K_lo, range->K_hi};
       }
     }
-    if (!m_exact.valid || steps < kProbeSteps) return true;
+    if (!m_exact.valid || !first) return true;
     m_probeFraction = first->Fraction();
     if (!Look()) return false;
-    for (double T = m_F * kProbeFirst; T < m_F * kProbeLast && !m_outcome.taken; T *= 256) {
+    m_deferring = true;
+    for (double T = m_F * kProbeFirst; T <= m_F * kProbeLast && !m_outcome.taken; T *= kProbeFactor) {
       m_bestError = T;
       m_scaledBest = detail::ScaledBestError(T);
       m_grid.SetBest(0.0);  // no error of a double yet
-      if (!Loops() && m_outcome.end == SearchEnd::Cancelled) return false;
+      for (const bool nearest : {true, false}) {
+        m_nearest = nearest;
+        m_leftOut = false;
+        const bool whole = Loops();
+        m_deferred.clear();
+        if (!whole && m_outcome.end == SearchEnd::Cancelled) return false;
+        if (m_outcome.taken || !m_leftOut) break;
+      }
     }
+    m_deferring = false;
+    m_nearest = false;
     m_probeFraction.reset();
     const bool found = m_outcome.taken;
     const double e0 = m_bestError;
@@ -248,6 +283,7 @@ class Search {
       oneByOne = m_bestError != before ? 0 : std::max(oneByOne - 1, 0);
     }
     m_progress.K = K_lo;
+    if (!m_deferred.empty() && !Resolve()) return false;
     return Look();
   }
 
@@ -258,34 +294,28 @@ class Search {
   bool ByResidues(std::int32_t N1, std::int32_t K_top, std::int32_t K_bot,
                   const detail::ResidueSteps& residues) {
     m_progress.K = K_top;
+    // The blocks the probe deferred first, so that the residues see the
+    // best they give.
+    if (!m_deferred.empty() && !Resolve()) return false;
     if (m_sinceLook + kResidueBudget >= m_lookAt && !Look()) return false;
-    const auto length = static_cast<std::size_t>(K_top - K_bot + 1);
-    m_marks.assign(length, 0);
     std::uint64_t units = 0;
-    const bool found = residues.Find(K_top, K_bot, m_bestError, kResidueBudget, m_marks.data(), units);
+    const bool found = residues.Find(K_top, K_bot, m_bestError, kResidueBudget, m_kept, units,
+                                     m_nearest ? detail::RunBlocks::Nearest : detail::RunBlocks::All);
     m_units += units;
     m_sinceLook += units;
     if (!found) return false;
-    // Loop order: K down, and H2 down within a K step.
+    m_leftOut = m_leftOut || m_kept.LeftOut();
     const double FN1 = m_F * N1;
-    std::uint64_t reached = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-      if (m_marks[i] == 0) continue;
-      const std::int32_t K = K_top - static_cast<std::int32_t>(i);
+    const bool ended = !m_kept.ForEach([&](std::int32_t K, std::int32_t H2) {
       m_progress.K = K;
       if (m_sinceLook >= m_lookAt && !Look()) return false;
-      const double Hv = FN1 * K;
-      const double KN1 = static_cast<double>(K * N1);
-      for (std::int32_t H2 = 11; H2 >= 4; --H2) {
-        if ((m_marks[i] >> (H2 - 4) & 1) == 0) continue;
-        ++m_units;
-        ++m_sinceLook;
-        ++m_blocks;
-        ++reached;
-        if (!BoundedBlock(N1, K, H2, Hv, KN1)) return false;
-      }
-    }
-    m_stats->blocksPassedByResidues += 8 * length - reached;
+      ++m_units;
+      ++m_sinceLook;
+      ++m_blocks;
+      return BoundedBlock(N1, K, H2, FN1 * K, static_cast<double>(K * N1));
+    });
+    if (ended) return false;
+    m_stats->blocksPassedByResidues += 8 * static_cast<std::uint64_t>(K_top - K_bot + 1) - m_kept.Count();
     return true;
   }
 
@@ -326,15 +356,59 @@ class Search {
     return true;
   }
 
-  // One block through the window and grid bounds, then scored if they keep
-  // it. False when the search ends.
+  // One block through the window bound and, where the window leaves a
+  // single product, that product's own output; then scored if they keep it.
+  // False when the search ends.
   bool BoundedBlock(std::int32_t N1, std::int32_t K, std::int32_t H2, double Hv, double KN1) {
     if (!detail::BlockMayImprove(Hv, KN1, H2, m_scaledBest)) return true;
-    if (detail::GridBoundApplies(m_grid, m_scaledBest, KN1, H2) &&
-        !detail::GridBlockMayImprove(Hv, H2, m_grid.StepTerms(KN1))) {
-      return true;
+    if (detail::BoundWindow(m_scaledBest, KN1, H2) <= 0.5) {
+      const double e = OnlyProductError(Hv, KN1, H2);
+      if (!(e < m_bestError)) return true;
+      // A prime factor above every M and every R leaves the product no
+      // candidate.
+      if (m_divisorFinder.KnownFactorAbove(static_cast<std::uint32_t>(OnlyProduct(Hv, H2)), kLargestR)) {
+        return true;
+      }
+      if (m_deferring) {
+        m_deferred.push_back(Deferred{e, N1, K, H2});
+        return m_deferred.size() < kDeferredBlocks || Resolve();
+      }
     }
     return Block(N1, K, H2, Hv, KN1);
+  }
+
+  // With a window at most half a unit of P wide on each side of q', no
+  // product but r = round(q') can be taken (search_bound.h), and every
+  // candidate with the product r has the output fl(D x r): the loop's
+  // fl(M) x fl(R) is r exactly. The error of that output, as the loop
+  // computes it: no candidate of the block can be taken unless it beats the
+  // best.
+  static double OnlyProduct(double Hv, std::int32_t H2) {
+    return RoundHalfEvenNonNegative(Hv * detail::kInverseH2[H2]);
+  }
+  double OnlyProductError(double Hv, double KN1, std::int32_t H2) const {
+    const double D = H2 / KN1;
+    return std::fabs(D * OnlyProduct(Hv, H2) - m_F);
+  }
+
+  // The deferred blocks scored from the least error of their product up,
+  // until one is taken from; the others cannot beat it. False when the
+  // search ends.
+  bool Resolve() {
+    std::sort(m_deferred.begin(), m_deferred.end(),
+              [](const Deferred& a, const Deferred& b) { return a.e < b.e; });
+    const std::uint64_t units = kSortUnits * m_deferred.size();
+    m_units += units;
+    m_sinceLook += units;
+    bool going = true;
+    for (const Deferred& block : m_deferred) {
+      if (!(block.e < m_bestError)) break;
+      going = Block(block.N1, block.K, block.H2, (m_F * block.N1) * block.K,
+                    static_cast<double>(block.K * block.N1));
+      if (!going) break;
+    }
+    m_deferred.clear();
+    return going;
   }
 
   // Scores the candidates of one block that might be taken. False when the
@@ -504,7 +578,11 @@ class Search {
   detail::DivisorFinder m_divisorFinder;
   std::vector<std::uint32_t> m_divisors;
   std::vector<Candidate> m_candidates;
-  std::vector<std::uint8_t> m_marks;  // by K_top - K: bit H2 - 4 of each block the residues keep
+  bool m_deferring = false;  // while the probe runs
+  bool m_nearest = false;    // the probe's first pass of a T: the nearest block of each run
+  bool m_leftOut = false;    // that pass left blocks out
+  std::vector<Deferred> m_deferred;
+  detail::KeptBlocks m_kept;  // the blocks of a stretch the residues keep
 };
 
 }  // namespace

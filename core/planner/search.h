@@ -43,8 +43,9 @@ SearchOutcome SearchOutputFrequency(double F, SearchObserver* observer);
 
 // Work counters of one search, for tests and benchmarks. A work unit is one
 // candidate (M step) scored, one (N1, K, H2) block bounded, one trial division
-// or one divisor generated, one class, turn or block of a stretch's residues;
-// each costs a few nanoseconds at most.
+// or one divisor generated, one class, turn or block of a stretch's residues,
+// or one comparison in sorting the blocks the probe defers; each costs a few
+// nanoseconds at most.
 struct SearchStats {
   std::uint64_t workUnits = 0;               // kept current before every observer call
   std::uint64_t looks = 0;                   // points where the observer was (or would be) asked

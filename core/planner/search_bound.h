@@ -111,6 +111,10 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
 // error and no window of real numbers can tell the two apart: whether the
 // block can be taken depends on how fl(H2 / (K N1)) rounds. The grid bound
 // uses what the window leaves out: the errors themselves lie on a grid.
+// For one block the search computes that rounding itself (the output of the
+// block's only product, search.cpp); the grid bound serves where no single
+// block is at hand: the eight blocks of a K step at once, and the residues
+// of a whole stretch (3).
 //
 // It applies while best < F / 4 and the window is at most 1/2 unit of P
 // wide on each side, so that the only product the block can take from is
@@ -136,9 +140,10 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
 //  - F - best is computed exactly: it is Y' when Y' < F, and otherwise
 //    2F - Y', a multiple of ulp(F) (Y' > F lies on that grid or a coarser
 //    one) between 3F / 4 and F. So gLo is the ulp of fl(F - best)'s binade
-//    as it stands. F + best may round; gHi is taken from
-//    fl(F + best) (1 + 2^-40), above the real F + best, and a larger gHi
-//    only widens (2).
+//    as it stands. F + best may round, but never below a power of two
+//    that the real sum reaches (the power is a double, and rounding is
+//    monotone): gHi, the ulp of fl(F + best)'s binade, is at least the real
+//    sum's, and a larger gHi only widens (2).
 //  - e_d is read from fl(H2 x fl(1/m)), within 2.0001 u of d. A d that is
 //    not a power of two lies at least 1 / max(m, 22) > 1.7e-7 relative away
 //    from every power of two 2^k (|H2 2^-k - m| >= 1 for k <= 0, and
@@ -159,9 +164,14 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
 // 2.0001 u F (1 + 4u), a factor 1 + 2^-40 for the roundings of the sums.
 // Over a part of a stretch within one binade of d, 2^(e_d - 53) P is bounded
 // instead by that binade (read from the largest d rounded, never below the
-// real binade) times 2^-53 times the part's largest P; beside a power of two
-// only this tells the tied blocks (whose rounding never leaves the number)
-// from the best.
+// real binade) times 2^-53 times the block's largest P, (F + window) K N1 /
+// H2 with y <= F + window: a bound c K linear in K, c fixed over the part,
+// so that the threshold of the block of K is
+// min(first, (best - gLo + gHi / 2 + c K) (1 + 2^-40)) (PartThreshold), the
+// factor covering the roundings of c, of the sum and of c K. Beside a whole
+// number or a third only this tells the tied blocks (whose real output is
+// the number itself) whose rounding cannot pass the best's from the few,
+// with d just above a power of two, whose can.
 // With F = f 2^-s exactly and m = K N1, |F - y| <= T reads
 // |f m - H2 2^s P| <= 2^s m T: the residue of f N1 K modulo B = H2 2^s, taken
 // between -B/2 and B/2, is at most 2^s N1 T K in size, integers the residues
@@ -169,12 +179,14 @@ inline bool AnyBlockMayImprove(double Hv, double KN1, double scaledBestError) {
 // fixed fraction above that line, so (3) passes them over where the window's
 // slack, far wider than one unit in the last place of F, cannot. A step Q
 // moves the residue by a fixed E = Q A mod B, so along each class of K
-// modulo Q both sides are linear in the step: the steps where the inequality
-// can hold are bounded in doubles widened far beyond their roundings, and
-// each is then tested, |residue| against w K with w = 2^s N1 T (1 + 2^-40)
-// rounded, which covers the two roundings of that comparison. An unmarked
-// block holds no candidate that can be taken; the marked ones go through (1)
-// and (2) as every block does.
+// modulo Q the residue is linear in the step, and below w K, w = 2^s N1 T_top
+// for the part's largest threshold, so is the bound: the steps where the
+// inequality can hold are bounded in doubles widened far beyond their
+// roundings, and each is then tested, |residue| (below 2^48, exact as a
+// double) against 2^s N1 (1 + 2^-40) T(K) K rounded, the factor covering the
+// three roundings of that product. An unkept block holds no candidate that
+// can be taken; the kept ones are bounded and scored one by one
+// (search.cpp).
 
 inline constexpr double kGridScale = 1.0 + 1.0 / 1099511627776.0;  // 1 + 2^-40
 inline constexpr double kTwoMinus53 = 1.0 / 9007199254740992.0;    // 2^-53
@@ -187,6 +199,11 @@ inline double BinadeOf(double x) {
 // The unit in the last place of the binade of a positive normal x.
 inline double UlpOfBinade(double x) {
   return BinadeOf(x) * (2.0 * kTwoMinus53);
+}
+
+// gHi of (2): the ulp of the binade of F + best, read from the rounded sum.
+inline double UlpAbove(double F, double best) {
+  return UlpOfBinade(F + best);
 }
 
 // What the grid bound needs of F and the best error.
@@ -202,7 +219,7 @@ class GridBound {
     m_active = best > 0.0 && best < m_F / 4;
     if (!m_active) return;
     const double gLo = UlpOfBinade(m_F - best);
-    const double gHi = UlpOfBinade((m_F + best) * kGridScale);
+    const double gHi = UlpAbove(m_F, best);
     m_B = (best - gLo) + gHi / 2;
   }
 

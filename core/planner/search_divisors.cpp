@@ -52,6 +52,11 @@ void DivisorFinder::Remember(std::uint32_t prime) {
   m_nextSlot = (m_nextSlot + 1) % m_largePrimes.size();
 }
 
+bool DivisorFinder::KnownFactorAbove(std::uint32_t n, std::uint32_t limit) const {
+  return std::any_of(m_largePrimes.begin(), m_largePrimes.end(),
+                     [n, limit](std::uint32_t p) { return p > limit && n % p == 0; });
+}
+
 std::uint64_t DivisorFinder::Find(std::uint32_t n, std::uint32_t lo, std::uint32_t hi,
                                   std::uint32_t maxCofactor, std::vector<std::uint32_t>& out) {
   out.clear();

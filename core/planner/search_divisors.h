@@ -19,6 +19,10 @@ class DivisorFinder {
   std::uint64_t Find(std::uint32_t n, std::uint32_t lo, std::uint32_t hi, std::uint32_t maxCofactor,
                      std::vector<std::uint32_t>& out);
 
+  // True when one of the large primes kept divides n and lies above
+  // `limit`.
+  bool KnownFactorAbove(std::uint32_t n, std::uint32_t limit) const;
+
  private:
   void Remember(std::uint32_t prime);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/planner/search_bound.h"
 
@@ -38,19 +39,22 @@ double WindowThreshold(double F, double bestError) {
   return (bestError + F * kTwoMinus51) * kGridScale;
 }
 
+// best - gLo + gHi / 2 of the grid threshold, while it applies.
+std::optional<double> GridBase(double F, double bestError) {
+  if (!(bestError > 0.0 && bestError < F / 4)) return std::nullopt;
+  return (bestError - UlpOfBinade(F - bestError)) + UlpAbove(F, bestError) / 2;
+}
+
 }  // namespace
 
 double ResidueThreshold(double F, double bestError) {
-  return ResidueThreshold(F, bestError, kTwoMinus53 * (F + WindowThreshold(F, bestError)));
+  const double window = WindowThreshold(F, bestError);
+  const std::optional<double> base = GridBase(F, bestError);
+  return base ? std::min(window, (*base + kTwoMinus53 * (F + window)) * kGridScale) : window;
 }
 
-double ResidueThreshold(double F, double bestError, double binadeTerm) {
-  const double window = WindowThreshold(F, bestError);
-  if (!(bestError > 0.0 && bestError < F / 4)) return window;
-  const double gLo = UlpOfBinade(F - bestError);
-  const double gHi = UlpOfBinade((F + bestError) * kGridScale);
-  const double grid = (((bestError - gLo) + gHi / 2) + binadeTerm) * kGridScale;
-  return std::min(window, grid);
+double PartThreshold::At(std::int32_t K) const {
+  return std::min(fixed, (base + perK * static_cast<double>(K)) * kGridScale);
 }
 
 ResidueSteps::ResidueSteps(double F, const ExactFrequency& exact, std::int32_t N1)
@@ -77,39 +81,44 @@ ResidueSteps::ResidueSteps(double F, const ExactFrequency& exact, std::int32_t N
 }
 
 bool ResidueSteps::Find(std::int32_t K_top, std::int32_t K_bot, double bestError, std::uint64_t budget,
-                        std::uint8_t* marks, std::uint64_t& units) const {
+                        KeptBlocks& kept, std::uint64_t& units, RunBlocks runs) const {
+  kept.Reset(K_top, K_top - K_bot + 1);
   const double window = WindowThreshold(m_F, bestError);
   const double general = ResidueThreshold(m_F, bestError);
+  const std::optional<double> gridBase = GridBase(m_F, bestError);
   // Widest window first: H2 = 4 has the smallest B.
   for (int H2 = 4; H2 <= 11; ++H2) {
     // d = H2 / (K N1) falls as K rises; the stretch splits where d enters
     // the next binade up, so that each part has a bound on 2^(e_d - 53) P
     // of its own: the binade of its largest d (read from the rounded d,
     // never below the real one) times 2^-53 times its largest P,
-    // (F + window) K N1 / H2.
+    // (F + window) K N1 / H2, which rises with K through the part.
     for (std::int32_t hi = K_top; hi >= K_bot;) {
       const double smallest = BinadeOf(H2 / static_cast<double>(hi * m_N1));
       const double split = std::floor(H2 / (static_cast<double>(m_N1) * 2.0 * smallest));
       const std::int32_t lo = split >= K_bot && split < hi ? static_cast<std::int32_t>(split) + 1 : K_bot;
       const double partBinade = BinadeOf(H2 / static_cast<double>(lo * m_N1));
-      const double largestP = (m_F + window) * static_cast<double>(hi * m_N1) / H2;
-      const double term = (partBinade * kTwoMinus53) * largestP * kGridScale;
-      const double T = std::min(general, ResidueThreshold(m_F, bestError, term));
-      if (!Mark(H2, hi, lo, T, budget, marks + (K_top - hi), units)) return false;
+      const double perK = (partBinade * kTwoMinus53) * ((m_F + window) * m_N1 / H2);
+      const PartThreshold T =
+          gridBase ? PartThreshold{general, *gridBase, perK} : PartThreshold{general, general, 0.0};
+      if (!Mark(H2, hi, lo, T, budget, kept, units, runs)) return false;
       hi = lo - 1;
     }
   }
   return true;
 }
 
-bool ResidueSteps::Mark(int H2, std::int32_t K_top, std::int32_t K_bot, double T, std::uint64_t budget,
-                        std::uint8_t* marks, std::uint64_t& units) const {
+bool ResidueSteps::Mark(int H2, std::int32_t K_top, std::int32_t K_bot, const PartThreshold& T,
+                        std::uint64_t budget, KeptBlocks& kept, std::uint64_t& units, RunBlocks runs) const {
   const Rotation& rotation = m_rotations[H2];
   const std::uint64_t B = rotation.B;
   // The block of K may hold a candidate to take only when the residue of
-  // A K, taken between -B/2 and B/2, is at most 2^s N1 T K in size: at most
-  // w K, with w rounded up far enough for every comparison below.
-  const double w = std::ldexp(T, m_s) * static_cast<double>(m_N1) * kGridScale;
+  // A K, taken between -B/2 and B/2, is at most 2^s N1 T(K) K in size: at
+  // most w K, w for the largest T of the part (K_top's), rounded up far
+  // enough for every comparison below. As w K is below B / 4, at most one
+  // lift of a residue is that small, so no block is kept twice.
+  const double wPerT = std::ldexp(static_cast<double>(m_N1) * kGridScale, m_s);
+  const double w = wPerT * T.At(K_top);
   if (!(w * K_top < static_cast<double>(B / 4))) return false;
   const std::int64_t span = K_top - K_bot;
   // About 2 Q units for the classes, and two for each turn of the drift.
@@ -132,7 +141,6 @@ bool ResidueSteps::Mark(int H2, std::int32_t K_top, std::int32_t K_bot, double T
   if (e > 0 && e > kMaxDrift / (span / Q + 1)) return false;
   const auto b = static_cast<std::int64_t>(B);
   const auto a = static_cast<std::int64_t>(rotation.A);
-  const auto bit = static_cast<std::uint8_t>(1u << (H2 - 4));
   const double wQ = w * static_cast<double>(Q);
 
   auto x = static_cast<std::int64_t>(MulMod(rotation.A, static_cast<std::uint32_t>(K_top), B));
@@ -170,14 +178,42 @@ bool ResidueSteps::Mark(int H2, std::int32_t K_top, std::int32_t K_bot, double T
       const std::int64_t from = static_cast<std::int64_t>(std::ceil(std::max(tLo, 0.0)));
       const std::int64_t to = static_cast<std::int64_t>(std::floor(std::min(tHi, end)));
       if (from > to) continue;
+      // The exact test: the residue against w K for the threshold at K.
+      auto keepWithin = [&](std::int64_t t) {
+        const std::int64_t z = top - t * e;
+        const auto K = static_cast<std::int32_t>(K_top - (c + Q * t));
+        const auto size = static_cast<double>(z >= 0 ? z : -z);
+        if (size <= wPerT * T.At(K) * static_cast<double>(K)) kept.Keep(K, H2);
+      };
+      if (runs == RunBlocks::Nearest) {
+        // |z| / K, the distance of F K N1 / H2 from an integer relative to
+        // K, is least at an end of the run or where z crosses 0.
+        ++units;
+        if (to > from) kept.LeaveOut();
+        std::int64_t nearest = from;
+        double nearestDistance = 0.0;
+        auto consider = [&](std::int64_t t) {
+          if (t < from || t > to) return;
+          const std::int64_t z = top - t * e;
+          const double distance =
+              static_cast<double>(z >= 0 ? z : -z) / static_cast<double>(K_top - (c + Q * t));
+          if (t == from || distance < nearestDistance) {
+            nearest = t;
+            nearestDistance = distance;
+          }
+        };
+        consider(from);
+        consider(to);
+        if (e > 0 && top >= 0) {
+          consider(top / e);
+          consider(top / e + 1);
+        }
+        keepWithin(nearest);
+        continue;
+      }
       if (units + static_cast<std::uint64_t>(to - from + 1) > budget) return false;
       units += static_cast<std::uint64_t>(to - from + 1);
-      for (std::int64_t t = from; t <= to; ++t) {
-        const std::int64_t z = top - t * e;
-        const std::int64_t index = c + Q * t;
-        const auto size = static_cast<double>(z >= 0 ? z : -z);
-        if (size <= w * static_cast<double>(K_top - index)) marks[index] |= bit;
-      }
+      for (std::int64_t t = from; t <= to; ++t) keepWithin(t);
     }
     x = x >= a ? x - a : x + b - a;
   }

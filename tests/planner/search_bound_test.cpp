@@ -78,6 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
         DivisorCase{"EmptyRange", 720720, 5000, 4000, kAny, {}}),
     [](const testing::TestParamInfo<DivisorCase>& row) { return std::string(row.param.name); });
 
+// A large prime factor met in one number is known in the next ones.
+TEST(DivisorsTest, KnowTheLargePrimesMet) {
+  detail::DivisorFinder finder;
+  std::vector<std::uint32_t> divisors;
+  constexpr std::uint32_t kSevenTimesPrime = 7u * 210719u;
+  EXPECT_FALSE(finder.KnownFactorAbove(kSevenTimesPrime, 200001));
+  // 4 x 5 x 210719 x 96, as in LargePrimeFitsNeither.
+  finder.Find(404580480, 1000, 40000, 200000, divisors);
+  EXPECT_TRUE(finder.KnownFactorAbove(kSevenTimesPrime, 200001));
+  EXPECT_FALSE(finder.KnownFactorAbove(kSevenTimesPrime, 210719));
+  EXPECT_FALSE(finder.KnownFactorAbove(7u * 210761u, 200001));
+}
+
 // Random numbers, and multiples of a few primes above 2^16 as the products of
 // one search often are, through one finder that keeps its large primes.
 TEST(DivisorsTest, AgreeWithTrialOfEveryNumber) {
@@ -121,10 +134,15 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
 // True when the residues of N1 mark the block (N1, K, H2) for the threshold
 // of `best`.
 bool ResiduesKeep(const detail::ResidueSteps& residues, int K, int H2, double best) {
-  std::uint8_t mark = 0;
+  detail::KeptBlocks kept;
   std::uint64_t units = 0;
-  const bool found = residues.Find(K, K, best, 1000, &mark, units);
-  return !found || (mark >> (H2 - 4) & 1) != 0;
+  if (!residues.Find(K, K, best, 1000, kept, units)) return true;
+  bool found = false;
+  kept.ForEach([&](std::int32_t keptK, int keptH2) {
+    found = found || (keptK == K && keptH2 == H2);
+    return true;
+  });
+  return found;
 }
 
 // Every candidate of the block scored as the loops score it; for each, the
@@ -248,8 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
 __extension__ typedef unsigned __int128 Wide;
 
 // The blocks of K_bot .. K_top whose residue |f N1 K - B P| is at most
-// 2^s N1 K T for some integer P, worked out block by block in 128 bits.
-std::vector<std::uint8_t> BlocksWithin(double F, int N1, int K_top, int K_bot, double T) {
+// 2^s N1 K (T + perK K) for some integer P, worked out block by block in
+// 128 bits.
+std::vector<std::uint8_t> BlocksWithin(double F, int N1, int K_top, int K_bot, long double T,
+                                       long double perK) {
   const detail::ExactFrequency exact = detail::Decompose(F);
   std::vector<std::uint8_t> marks(static_cast<std::size_t>(K_top - K_bot + 1));
   for (int K = K_top; K >= K_bot; --K) {
@@ -257,7 +277,7 @@ std::vector<std::uint8_t> BlocksWithin(double F, int N1, int K_top, int K_bot, d
       const Wide B = static_cast<Wide>(H2) << exact.s;
       const Wide residue = static_cast<Wide>(exact.f) * static_cast<Wide>(N1) * static_cast<Wide>(K) % B;
       const Wide size = residue <= B / 2 ? residue : B - residue;
-      if (static_cast<long double>(size) <= std::ldexp(static_cast<long double>(T), exact.s) * N1 * K) {
+      if (static_cast<long double>(size) <= std::ldexp(T + perK * K, exact.s) * N1 * K) {
         marks[static_cast<std::size_t>(K_top - K)] |= static_cast<std::uint8_t>(1u << (H2 - 4));
       }
     }
@@ -266,13 +286,58 @@ std::vector<std::uint8_t> BlocksWithin(double F, int N1, int K_top, int K_bot, d
 }
 #endif
 
+// The blocks kept, as bit H2 - 4 of entry K_top - K, visited in loop order
+// and each kept once.
+std::vector<std::uint8_t> KeptMarks(const detail::KeptBlocks& kept, int K_top, int K_bot) {
+  std::vector<std::uint8_t> marks(static_cast<std::size_t>(K_top - K_bot + 1));
+  std::size_t count = 0;
+  int lastK = K_top + 1;
+  int lastH2 = 12;
+  kept.ForEach([&](std::int32_t K, int H2) {
+    EXPECT_TRUE(K < lastK || (K == lastK && H2 < lastH2)) << "K " << K << " H2 " << H2 << " out of order";
+    lastK = K;
+    lastH2 = H2;
+    EXPECT_GE(K, K_bot);
+    EXPECT_GE(H2, 4);
+    EXPECT_LE(H2, 11);
+    if (K >= K_bot && H2 >= 4 && H2 <= 11) {
+      marks[static_cast<std::size_t>(K_top - K)] |= static_cast<std::uint8_t>(1u << (H2 - 4));
+    }
+    ++count;
+    return true;
+  });
+  std::size_t bits = 0;
+  for (const std::uint8_t mark : marks) bits += static_cast<std::size_t>(std::popcount(mark));
+  EXPECT_EQ(kept.Count(), count);
+  EXPECT_EQ(count, bits) << "some block kept twice";
+  return marks;
+}
+
 struct ResidueCase {
   const char* name;
   double F;
   int N1;
   int K_top, K_bot;
-  double T;  // Hz
+  double T;     // Hz
+  double perK;  // Hz per K step that the threshold rises by
 };
+
+// The threshold of a case, as the residues take it.
+detail::PartThreshold ThresholdOf(const ResidueCase& c) {
+  return c.perK == 0 ? detail::PartThreshold{c.T, c.T, 0.0} : detail::PartThreshold{1.0, c.T, c.perK};
+}
+
+// Each H2 through Mark, keeping every block or the nearest of each run.
+detail::KeptBlocks MarkEach(const ResidueCase& c, detail::RunBlocks runs) {
+  const detail::ResidueSteps residues(c.F, detail::Decompose(c.F), c.N1);
+  detail::KeptBlocks kept;
+  kept.Reset(c.K_top, c.K_top - c.K_bot + 1);
+  std::uint64_t units = 0;
+  for (int H2 = 4; H2 <= 11; ++H2) {
+    EXPECT_TRUE(residues.Mark(H2, c.K_top, c.K_bot, ThresholdOf(c), 1u << 30, kept, units, runs));
+  }
+  return kept;
+}
 
 void PrintTo(const ResidueCase& c, std::ostream* os) {
   *os << c.name;
@@ -280,19 +345,15 @@ void PrintTo(const ResidueCase& c, std::ostream* os) {
 
 class ResidueStepsTest : public testing::TestWithParam<ResidueCase> {};
 
-// Every block within the threshold is marked, and none beyond it by more
+// Every block within the threshold is kept, and none beyond it by more
 // than the threshold's rounding up.
 TEST_P(ResidueStepsTest, MarkTheBlocksWithinTheThreshold) {
 #if defined(__SIZEOF_INT128__)
   const ResidueCase& c = GetParam();
-  const detail::ResidueSteps residues(c.F, detail::Decompose(c.F), c.N1);
-  std::vector<std::uint8_t> marks(static_cast<std::size_t>(c.K_top - c.K_bot + 1));
-  std::uint64_t units = 0;
-  for (int H2 = 4; H2 <= 11; ++H2) {
-    ASSERT_TRUE(residues.Mark(H2, c.K_top, c.K_bot, c.T, 1u << 30, marks.data(), units));
-  }
-  const std::vector<std::uint8_t> within = BlocksWithin(c.F, c.N1, c.K_top, c.K_bot, c.T);
-  const std::vector<std::uint8_t> nearly = BlocksWithin(c.F, c.N1, c.K_top, c.K_bot, c.T * (1 + 1e-9));
+  const std::vector<std::uint8_t> marks = KeptMarks(MarkEach(c, detail::RunBlocks::All), c.K_top, c.K_bot);
+  const std::vector<std::uint8_t> within = BlocksWithin(c.F, c.N1, c.K_top, c.K_bot, c.T, c.perK);
+  const std::vector<std::uint8_t> nearly =
+      BlocksWithin(c.F, c.N1, c.K_top, c.K_bot, c.T * (1 + 1e-9L), c.perK * (1 + 1e-9L));
   int marked = 0;
   for (std::size_t i = 0; i < marks.size(); ++i) {
     EXPECT_EQ(marks[i] & within[i], within[i]) << "K " << c.K_top - static_cast<int>(i);
@@ -305,16 +366,41 @@ TEST_P(ResidueStepsTest, MarkTheBlocksWithinTheThreshold) {
 #endif
 }
 
+// Where a run holds more than one block within the threshold, the nearest
+// of it only, and a note that the others were left out: a subset of every
+// block within that says when it is less, and holds some block wherever
+// there are any.
+TEST_P(ResidueStepsTest, KeepTheNearestOfEachRun) {
+  const ResidueCase& c = GetParam();
+  const detail::KeptBlocks all = MarkEach(c, detail::RunBlocks::All);
+  const detail::KeptBlocks nearest = MarkEach(c, detail::RunBlocks::Nearest);
+  const std::vector<std::uint8_t> every = KeptMarks(all, c.K_top, c.K_bot);
+  const std::vector<std::uint8_t> some = KeptMarks(nearest, c.K_top, c.K_bot);
+  for (std::size_t i = 0; i < every.size(); ++i) {
+    EXPECT_EQ(some[i] & every[i], some[i]) << "K " << c.K_top - static_cast<int>(i);
+  }
+  EXPECT_GT(nearest.Count(), 0u);
+  if (nearest.Count() < all.Count()) {
+    EXPECT_TRUE(nearest.LeftOut());
+  }
+  EXPECT_FALSE(all.LeftOut());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResidueStepsTest,
-    testing::Values(ResidueCase{"Low1031_78927", 1031.78927, 7, 400000, 300000, 1e-9},
-                    ResidueCase{"Low2718_28183", 2718.28183, 11, 108000, 70000, 1e-8},
-                    ResidueCase{"Mid98765_4321", 98765.4321, 5, 6500, 4300, 1e-6},
-                    ResidueCase{"High5000000_3", 5000000.3, 6, 108, 70, 1e-4},
+    testing::Values(ResidueCase{"Low1031_78927", 1031.78927, 7, 400000, 300000, 1e-9, 0},
+                    ResidueCase{"Low2718_28183", 2718.28183, 11, 108000, 70000, 1e-8, 0},
+                    ResidueCase{"Mid98765_4321", 98765.4321, 5, 6500, 4300, 1e-6, 0},
+                    ResidueCase{"High5000000_3", 5000000.3, 6, 108, 70, 1e-4, 0},
                     // Beside a whole number: the blocks whose product lies on it are
                     // 1e-7 Hz from F; a threshold just above takes them all.
-                    ResidueCase{"BesideWhole1260_0000001", 1260.0000001, 5, 515873, 450000, 1.00001e-7},
-                    ResidueCase{"BesideThird651_6666667", 651.6666667, 11, 453000, 420000, 3.4e-8}),
+                    ResidueCase{"BesideWhole1260_0000001", 1260.0000001, 5, 515873, 450000, 1.00001e-7, 0},
+                    ResidueCase{"BesideThird651_6666667", 651.6666667, 11, 453000, 420000, 3.4e-8, 0},
+                    // Beside 5125 / 3, 9.99997e-9 Hz away: a threshold 1e-13 Hz below
+                    // that at K = 0 that rises past it at K = 161000 takes the blocks
+                    // whose product lies on the third above that K only.
+                    ResidueCase{"RisingBesideThird1708_3333333", 1708.3333333233334, 11, 172000, 150000,
+                                9.9998700e-9, 1e-13 / 161000}),
     [](const testing::TestParamInfo<ResidueCase>& row) { return std::string(row.param.name); });
 
 // The blocks 1e-7 Hz from F beside a whole number go when the threshold is
@@ -324,26 +410,42 @@ TEST(ResidueStepsTest, PassOverTheTiesOfAWholeNumber) {
   const double tie = F - 1260;
   const double best = tie - detail::UlpOfBinade(F);  // the output 1260 + 1 ulp
   const detail::ResidueSteps residues(F, detail::Decompose(F), 5);
-  std::vector<std::uint8_t> marks(65536);
+  detail::KeptBlocks kept;
   std::uint64_t units = 0;
-  ASSERT_TRUE(residues.Find(515873, 515873 - 65535, best, 1u << 20, marks.data(), units));
-  for (std::size_t i = 0; i < marks.size(); ++i)
-    ASSERT_EQ(marks[i], 0) << "K " << 515873 - static_cast<int>(i);
+  ASSERT_TRUE(residues.Find(515873, 515873 - 65535, best, 1u << 20, kept, units));
+  EXPECT_EQ(kept.Count(), 0u);
   // With the output 1260 itself as the best they are all kept: every K step
   // has one (5 x 1260 / H2 is whole for H2 = 4, 5, 6, 7, 9, 10).
-  std::fill(marks.begin(), marks.end(), 0);
-  ASSERT_TRUE(residues.Find(515873, 515873 - 65535, tie, 1u << 20, marks.data(), units));
+  ASSERT_TRUE(residues.Find(515873, 515873 - 65535, tie, 1u << 20, kept, units));
+  const std::vector<std::uint8_t> marks = KeptMarks(kept, 515873, 515873 - 65535);
   for (std::size_t i = 0; i < marks.size(); ++i)
     ASSERT_NE(marks[i], 0) << "K " << 515873 - static_cast<int>(i);
 }
 
+// Below a power of two, the output one step of the grid below 1024 as the
+// best: the blocks whose product lies on 1024 itself, an error larger by
+// that step, go (the sum F + best stays below 1024, so the grid is that of
+// its binade); with the output 1024 as the best, some are kept.
+TEST(ResidueStepsTest, PassOverTheTiesBelowAPowerOfTwo) {
+  const double F = 1023.9999999;
+  const double tie = 1024 - F;
+  const double best = tie - detail::UlpOfBinade(F);
+  const detail::ResidueSteps residues(F, detail::Decompose(F), 11);
+  detail::KeptBlocks kept;
+  std::uint64_t units = 0;
+  ASSERT_TRUE(residues.Find(288529, 288529 - 65535, best, 1u << 20, kept, units));
+  EXPECT_EQ(kept.Count(), 0u);
+  ASSERT_TRUE(residues.Find(288529, 288529 - 65535, tie, 1u << 20, kept, units));
+  EXPECT_GT(kept.Count(), 0u);
+}
+
 TEST(ResidueStepsTest, RefuseAWideThresholdAndWorkBeyondTheBudget) {
   const detail::ResidueSteps residues(1260.0000001, detail::Decompose(1260.0000001), 5);
-  std::vector<std::uint8_t> marks(65536);
+  detail::KeptBlocks kept;
   std::uint64_t units = 0;
-  EXPECT_FALSE(residues.Find(515873, 515873 - 65535, 1e-3, 1u << 20, marks.data(), units));
+  EXPECT_FALSE(residues.Find(515873, 515873 - 65535, 1e-3, 1u << 20, kept, units));
   units = 0;
-  EXPECT_FALSE(residues.Find(515873, 515873 - 65535, 1.00001e-7, 8192, marks.data(), units));
+  EXPECT_FALSE(residues.Find(515873, 515873 - 65535, 1.00001e-7, 8192, kept, units));
   EXPECT_LE(units, 8192u);
 }
 

@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, SearchProgressTest,
                              // Only N1 = 4 has a K step at the top.
                              ProgressCase{"Highest812500000", 812500000, 0.875},
                              ProgressCase{"Inexact77777777_7", 77777777.7, 0.0},
-                             ProgressCase{"Inexact98765_4321", 98765.4321, 0.0}),
+                             ProgressCase{"Inexact98765_4321", 98765.4321, 0.0},
+                             // Beside a third: the probe defers blocks and
+                             // scores them later.
+                             ProgressCase{"BesideThird1409_6666668", 1409.6666668, 0.0}),
                          [](const testing::TestParamInfo<ProgressCase>& row) {
                            return std::string(row.param.name);
                          });

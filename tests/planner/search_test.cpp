@@ -145,7 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
         FrequencyCase{"BesideWhole98765432_9999999", 98765432.9999999},
         FrequencyCase{"BesideWhole123456789_000001", 123456789.000001},
         FrequencyCase{"BesideThird333333333_333333", 333333333.333333},
-        FrequencyCase{"BesideWhole812499999_999999", 812499999.999999}),
+        FrequencyCase{"BesideWhole812499999_999999", 812499999.999999},
+        // The same 1e-6 and 1e-8 away, where the probe finds a start for the
+        // loops, and below a power of two.
+        FrequencyCase{"BesideWhole4999999_99999999", 4999999.99999999},
+        FrequencyCase{"BesideThird6666666_6666676", 6666666.6666676},
+        FrequencyCase{"BesideThird7777777_6666666", 7777777.6666666},
+        FrequencyCase{"BesideThird10000000_333334", 10000000.333334},
+        FrequencyCase{"BesidePowerOfTwo16777215_9999999", 16777215.9999999},
+        FrequencyCase{"BesideWhole25000000_00000001", 25000000.00000001}),
     CaseName{});
 
 TEST(SearchOutsideDomainTest, TakesNothing) {
